@@ -1,0 +1,185 @@
+/*
+ * razaziz: a flat store of bytes in a battery-backed SRAM.
+ *
+ * The SRAM is reached through its driver as the device \\.\RB24_SRAM. The
+ * library keeps one global state per process; no handles or objects cross
+ * this interface.
+ *
+ * Calling order
+ *   1. Configure with vem_sram_access(mode). Every function marked "locks"
+ *      below works only while the library is configured: the latest
+ *      vem_sram_access returned 0 and did not release. Otherwise it returns
+ *      its failure value and touches nothing. vem_sas_registration is the
+ *      one exception: on a library that never saw a device it configures
+ *      the plain layout with direct device access itself.
+ *   2. vem_sram_access and vem_sram_size change the mode, the sizes and the
+ *      buffers without the lock: call them while no other call of the
+ *      library is in progress.
+ *   3. All other functions may be called from several threads at once; the
+ *      ones marked "locks" hold one re-entrant library lock for all of
+ *      their work. vem_sram_inventory and sram_validation_res take no lock.
+ *
+ * Layouts (chosen by the mode byte)
+ *   plain     one device byte per logical byte.
+ *   mirrored  every 16-bit word stored twice in one 32-bit device word:
+ *             copy 1 in the low half, copy 2 in the high half; reads compare
+ *             the copies unless SRAM_MODE_NOCHECK is set.
+ *   dual      the mirrored layout kept in two banks (the lower and upper half
+ *             of the device); every write goes to both banks.
+ *
+ * Results
+ *   block transfers    the length on success, 0 on refusal or failure.
+ *   scalar reads       the value; 0 when the offset range is refused;
+ *                      0xFF (byte) or -1 (word, double-word) on failure.
+ *   scalar writes      0 on success or refusal, 0xFF on failure.
+ *   vem_sram_access    0 on success, 0xFF on failure.
+ *   vem_sram_size,     -1 when the device cannot be opened.
+ *   vem_sram_inventory
+ *   Nothing is logged and no error code is kept for later.
+ *
+ * All multi-byte values are little-endian.
+ */
+#ifndef RAZAZIZ_H
+#define RAZAZIZ_H
+
+#include <stdint.h>
+
+#ifdef _WIN32
+#define RAZAZIZ_CALL __stdcall
+#define RAZAZIZ_API
+#else
+#define RAZAZIZ_CALL
+#define RAZAZIZ_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Mode bits of vem_sram_access. */
+#define SRAM_MODE_MIRROR 0x01u  /* mirrored layout */
+#define SRAM_MODE_DIRECT 0x02u  /* read from the device, not from the in-memory copy */
+#define SRAM_MODE_VERIFY 0x04u  /* read every write back and compare it */
+#define SRAM_MODE_DUAL 0x08u    /* dual-bank layout (implies SRAM_MODE_MIRROR) */
+#define SRAM_MODE_NOCHECK 0x40u /* mirrored layout without comparing the two copies */
+#define SRAM_MODE_RELEASE 0x80u /* configure, then release the library */
+
+/* Identification record filled by vem_sram_inventory: 160 bytes. Each field
+ * receives a text of at most 31 characters and its NUL; the bytes behind
+ * the NUL keep what the caller left there. */
+typedef struct sram_inventory {
+    char driver_text_1[32]; /* texts reported by the driver */
+    char driver_text_2[32];
+    char driver_text_3[32];
+    char library_part_number[32]; /* "LWD 517 3846" */
+    char library_revision[32];    /* "K3F27" */
+} sram_inventory;
+
+/* ---- Configuration and size ------------------------------------------ */
+
+/* Configures the library with a mode byte (low 8 bits of mode): opens the
+ * device if needed, creates the lock and the work buffer, loads the
+ * in-memory copy of the whole device unless SRAM_MODE_DIRECT is set, and
+ * computes the sizes. SRAM_MODE_DUAL adds SRAM_MODE_MIRROR. With
+ * SRAM_MODE_RELEASE the library configures and then releases: buffers
+ * freed, lock deleted, link closed. Returns 0 on success, 0xFF when the
+ * device cannot be opened or sized, the copy cannot be loaded, or memory
+ * runs out. No lock; see the calling order. */
+RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_access(uint32_t mode);
+
+/* Recomputes and returns the usable size in bytes: the bound of ordinary
+ * logical offsets in the current layout, 4096 less once the SAS area is
+ * registered. Returns -1 when the device cannot be opened, 0 when the size
+ * request fails. No lock; see the calling order. */
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_size(void);
+
+/* ---- Block transfers (locks) ------------------------------------------ */
+
+/* Reads length bytes at a logical offset into buffer. In the mirrored
+ * layouts a word whose copies differ fails the read (unless
+ * SRAM_MODE_NOCHECK); the bytes before it are placed. In the dual-bank
+ * layout both banks are read and bank B's bytes and result count.
+ * Returns length, or 0 on refusal (offset + length beyond the usable size,
+ * length 0) or failure; after 0 the buffer may hold part of the range. */
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read(uint32_t offset, void *buffer, uint32_t length);
+
+/* Writes length bytes from buffer at a logical offset, to both banks in the
+ * dual-bank layout; with SRAM_MODE_VERIFY reads them back and compares.
+ * Returns length, or 0 on refusal or failure (in the dual-bank layout, a
+ * failure in either bank). */
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write(uint32_t offset, const void *buffer,
+                                                uint32_t length);
+
+/* ---- Scalar reads (locks) --------------------------------------------- */
+
+/* One value at a logical offset. Refused range: 0. Failure (device error,
+ * copies that differ, banks that differ, a guarded offset in the mirrored
+ * layouts after a registration): 0xFF or -1. A double-word at an odd
+ * offset fails in the mirrored layouts. */
+RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_readbyte(uint32_t offset);
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_readword(uint32_t offset);
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_readdword(uint32_t offset);
+
+/* ---- Scalar writes (locks) -------------------------------------------- */
+
+/* Stores the low 8, 16 or all 32 bits of value at a logical offset. Returns
+ * 0 on success and on a refused range, 0xFF on failure. In the dual-bank
+ * layout bank B is written only after bank A succeeded. */
+RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writebyte(uint32_t offset, uint32_t value);
+RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writeword(uint32_t offset, uint32_t value);
+RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writedword(uint32_t offset, uint32_t value);
+
+/* ---- SAS area and exception log (locks) ------------------------------- */
+
+/* Sets the SAS area apart at the top of the device for the current layout
+ * and empties its exception log while ordinary offsets still reach it.
+ * The next vem_sram_size or vem_sram_access takes 4096 bytes off the usable
+ * size. Configures the plain layout first when no device was ever sized.
+ * Returns 0. */
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sas_registration(void);
+
+/* Appends the low 8 bits of code to the exception log: a count byte at area
+ * offset 0 (the slot written last, 0 for empty) and 127 slots at area
+ * offsets 1 to 127, used as a ring. Writes nothing before a registration
+ * or when the count cannot be read. Returns 0. */
+RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writeexception(uint32_t code);
+
+/* Transfers bytes at an area offset of the SAS area: 4096 bytes in the
+ * plain layout, 2048 in the mirrored and dual-bank layouts (in both banks
+ * there). Returns length, or 0 before a registration, when offset + length
+ * passes the area, or on failure. */
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read_SAS(uint32_t offset, void *buffer, uint32_t length);
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write_SAS(uint32_t offset, const void *buffer,
+                                                    uint32_t length);
+
+/* ---- Reserved block ---------------------------------------------------- */
+
+/* Registers the top of the store (the same area vem_sas_registration sets
+ * apart) without configuring the library. Locks. Returns 0. */
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_res_mem_registration(void);
+
+/* Transfers bytes at a block offset of the reserved block, which starts 4096
+ * bytes below the usable size and ends at the logical size. Locks. Returns
+ * length, or 0 when the range leaves the block or the transfer fails. */
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read_res(uint32_t offset, void *buffer, uint32_t length);
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write_res(uint32_t offset, const void *buffer,
+                                                    uint32_t length);
+
+/* 1 when offset + length (taken in full) passes the logical size, else 0.
+ * No lock. */
+RAZAZIZ_API int32_t RAZAZIZ_CALL sram_validation_res(uint32_t offset, uint32_t length);
+
+/* ---- Identification ---------------------------------------------------- */
+
+/* Fills record (must not be NULL) with the driver's three texts and the
+ * library's part number and revision. Needs no configured library; opens
+ * the device if needed. No lock. Returns 0, or -1 when the device cannot be
+ * opened (record untouched). When the driver refuses the request the
+ * result is 0 and the record is untouched. */
+RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_inventory(sram_inventory *record);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* RAZAZIZ_H */

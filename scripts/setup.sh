@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need, once: the host toolchain pieces,
+# mingw-w64 for the 32-bit Windows DLL, and 32-bit wine to run it.
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+need=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+for pkg in cmake ninja-build g++ clang libgtest-dev libgmock-dev googletest libbenchmark-dev \
+           libcli11-dev libfmt-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 \
+           clang-format xxd wine wine32:i386; do
+  have "$pkg" || need+=("$pkg")
+done
+
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+# A wine prefix created by several processes at once breaks, so make it here.
+export WINEDEBUG=-all
+if command -v wineboot >/dev/null 2>&1; then
+  prefix="${WINEPREFIX:-$HOME/.wine}"
+  if [ ! -f "$prefix/system.reg" ]; then
+    wineboot --init >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+fi

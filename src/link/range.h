@@ -1,0 +1,20 @@
+// Range tests. Sums are taken in full: a range that passes 2^32 - 1 is
+// always out of bounds and never wraps to a small offset.
+#pragma once
+
+#include <cstdint>
+
+#include "link/state.h"
+
+namespace razaziz {
+
+inline bool exceeds(uint64_t offset, uint64_t length, uint64_t bound) {
+    return offset + length > bound;
+}
+
+// The range test of the ordinary exported functions.
+inline bool range_exceeded(uint32_t offset, uint32_t length) {
+    return exceeds(offset, length, state.usable_size);
+}
+
+} // namespace razaziz

@@ -1,0 +1,7 @@
+#include "link/state.h"
+
+namespace razaziz {
+
+sram_state state;
+
+} // namespace razaziz

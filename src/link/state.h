@@ -1,0 +1,46 @@
+// The library's one state record. There is exactly one per process; every
+// field starts at zero apart from the two identification texts.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace razaziz {
+
+inline constexpr uint32_t scratch_size = 0x1000000; // 16 MiB staging buffer of block transfers
+
+struct sram_state {
+    char part_number[16] = "LWD 517 3846";
+    char revision[8] = "K3F27";
+
+    CRITICAL_SECTION lock{}; // re-entrant library lock, valid while lock_ready
+    HANDLE device{};         // the one device handle the library holds, if any
+    uint8_t mode{};          // mode byte of the latest vem_sram_access
+
+    bool released{};      // a release happened: open_link no longer loads the copy
+    bool link_open{};     // device is open and device_size is known
+    bool lock_ready{};    // lock is initialised
+    bool configured{};    // the latest vem_sram_access returned 0 and did not release
+    bool shadow_loaded{}; // shadow holds a completely loaded image of the device
+
+    uint8_t *scratch{}; // scratch_size bytes, from configuration to release
+    uint8_t *shadow{};  // device_size bytes: the in-memory copy
+
+    uint32_t guard_limit{}; // device offset: mirrored byte and word reads refuse at or above it
+    uint32_t device_size{};
+    uint32_t logical_size{};
+    uint32_t usable_size{};
+
+    // Base of the SAS area, set by the registrations for the single-bank and
+    // the dual-bank layouts. A base may be 0 (a device of exactly one area),
+    // so a flag of its own tells that it was set.
+    uint32_t sas_base{};
+    uint32_t sas_base_dual{};
+    bool sas_registered{};
+    bool sas_dual_registered{};
+};
+
+extern sram_state state;
+
+} // namespace razaziz

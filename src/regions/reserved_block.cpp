@@ -1,0 +1,53 @@
+// The reserved block: a window at the top of the logical store, from 4096
+// bytes below the usable size up to the logical size, reached by block
+// offsets through the ordinary engines. It holds 4096 bytes before the
+// sizes are computed after a registration and 8192 after, when its upper
+// half is the SAS area.
+#include "link/library_lock.h"
+#include "link/range.h"
+#include "link/state.h"
+#include "razaziz.h"
+#include "regions/sas_area.h"
+#include "transfer/banks.h"
+
+using namespace razaziz;
+
+namespace {
+
+constexpr int64_t block_below_usable = 4096;
+
+template <typename Transfer>
+int32_t block_transfer(uint32_t offset, uint32_t length, Transfer move) {
+    return with_library_lock(0, [&]() -> int32_t {
+        const int64_t start = int64_t{state.usable_size} - block_below_usable + offset;
+        if (start < 0 || exceeds(static_cast<uint64_t>(start), length, state.logical_size))
+            return 0;
+        return static_cast<int32_t>(move(static_cast<uint32_t>(start)));
+    });
+}
+
+} // namespace
+
+extern "C" int32_t RAZAZIZ_CALL sram_validation_res(uint32_t offset, uint32_t length) {
+    return exceeds(offset, length, state.logical_size) ? 1 : 0;
+}
+
+extern "C" int32_t RAZAZIZ_CALL vem_sram_read_res(uint32_t offset, void *buffer, uint32_t length) {
+    return block_transfer(offset, length, [&](uint32_t at) {
+        return read_banks(at, static_cast<uint8_t *>(buffer), length);
+    });
+}
+
+extern "C" int32_t RAZAZIZ_CALL vem_sram_write_res(uint32_t offset, const void *buffer,
+                                                   uint32_t length) {
+    return block_transfer(offset, length, [&](uint32_t at) {
+        return write_banks(at, static_cast<const uint8_t *>(buffer), length);
+    });
+}
+
+extern "C" int32_t RAZAZIZ_CALL vem_res_mem_registration(void) {
+    return with_library_lock(0, [] {
+        register_sas_area();
+        return 0;
+    });
+}

@@ -1,0 +1,120 @@
+// block_write: one range of one bank. A mirrored range is written as its
+// pieces: the lead edge double-word (read from the device, the byte merged
+// into both copies, written back), the word run in one transfer, and the
+// tail edge likewise. The in-memory copy takes every byte the device took.
+#include <algorithm>
+#include <cstring>
+
+#include "link/link.h"
+#include "link/state.h"
+#include "transfer/engines.h"
+#include "transfer/mirror_codec.h"
+#include "transfer/pieces.h"
+
+namespace razaziz {
+
+namespace {
+
+constexpr uint32_t stage_dwords = scratch_size / dword_bytes;
+
+// Reads an edge double-word from the device (never from the copy), merges
+// the byte into both copies of its half and writes it back.
+bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&edge)[dword_bytes]) {
+    if (!device_read(device_offset, edge, dword_bytes))
+        return false;
+    merge_byte(edge, odd, value);
+    return device_write(device_offset, edge, dword_bytes);
+}
+
+bool write_run(const pieces &p, const uint8_t *src) {
+    for (uint32_t done = 0; done < p.words;) {
+        const uint32_t n = std::min(stage_dwords, p.words - done);
+        encode_words(src + 2 * done, state.scratch, n);
+        if (!device_write(p.run_offset() + dword_bytes * done, state.scratch, dword_bytes * n))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The expected bytes of the range's double-word d: the edges as they were
+// written, the run's words in both copies.
+bool span_holds(const pieces &p, const uint8_t *dwords, uint32_t begin, uint32_t end,
+                const uint8_t *src, const uint8_t *lead, const uint8_t *tail) {
+    for (uint32_t d = begin; d < end;) {
+        const uint8_t *got = dwords + dword_bytes * (d - begin);
+        if (p.lead && d == 0) {
+            if (std::memcmp(got, lead, dword_bytes) != 0)
+                return false;
+            ++d;
+        } else if (p.tail && d == p.dwords - 1) {
+            return std::memcmp(got, tail, dword_bytes) == 0;
+        } else {
+            const uint32_t run_end = std::min(end, p.run_source() + p.words);
+            const uint32_t word = d - p.run_source();
+            if (!holds_words(got, src + p.run_source() + 2 * word, run_end - d))
+                return false;
+            d = run_end;
+        }
+    }
+    return true;
+}
+
+// Reads back every double-word the pass wrote and compares both copies.
+bool verify_mirrored(const pieces &p, const uint8_t *src, const uint8_t *lead,
+                     const uint8_t *tail) {
+    for (uint32_t begin = 0; begin < p.dwords;) {
+        const uint32_t end = begin + std::min(stage_dwords, p.dwords - begin);
+        if (!read_back(p.first + dword_bytes * begin, state.scratch, dword_bytes * (end - begin)) ||
+            !span_holds(p, state.scratch, begin, end, src, lead, tail))
+            return false;
+        begin = end;
+    }
+    return true;
+}
+
+uint32_t mirrored_write(uint32_t offset, const uint8_t *src, uint32_t length) {
+    const pieces p = split_range(offset, length);
+    uint8_t lead[dword_bytes] = {};
+    uint8_t tail[dword_bytes] = {};
+    if (p.lead && !write_edge(p.first, 1, src[0], lead))
+        return 0;
+    if (!write_run(p, src + p.run_source()))
+        return 0;
+    if (p.tail && !write_edge(p.tail_offset(), 0, src[length - 1], tail))
+        return 0;
+    if (verifies(state.mode) && compares_copies(state.mode) && !verify_mirrored(p, src, lead, tail))
+        return 0;
+    return length;
+}
+
+bool verify_plain(uint32_t offset, const uint8_t *src, uint32_t length) {
+    for (uint32_t done = 0; done < length;) {
+        const uint32_t n = std::min(scratch_size, length - done);
+        if (!read_back(offset + done, state.scratch, n) ||
+            std::memcmp(state.scratch, src + done, n) != 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+uint32_t plain_write(uint32_t offset, const uint8_t *src, uint32_t length) {
+    if (!device_write(offset, src, length))
+        return 0;
+    if (verifies(state.mode) && !verify_plain(offset, src, length))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+uint32_t block_write(uint32_t offset, const uint8_t *src, uint32_t length) {
+    if (length == 0)
+        return 0;
+    if (mirrored_layout(state.mode))
+        return mirrored_write(offset, src, length);
+    return plain_write(offset, src, length);
+}
+
+} // namespace razaziz

@@ -1,0 +1,39 @@
+// The pieces of a range of the mirrored layouts, in device order:
+//   lead byte  present when the offset is odd: the high byte of its word;
+//   word run   the whole words inside the range;
+//   tail byte  present when offset + length is odd: the low byte of its word.
+// Each piece lives in its own double-word, and the double-words follow each
+// other on the device from the first one, F, 4 bytes apart.
+#pragma once
+
+#include <cstdint>
+
+#include "link/address_map.h"
+
+namespace razaziz {
+
+struct pieces {
+    bool lead;
+    bool tail;
+    uint32_t words;  // whole words in the run
+    uint32_t first;  // F: device offset of the first double-word
+    uint32_t dwords; // D: double-words the range touches
+
+    uint32_t run_offset() const { return first + (lead ? dword_bytes : 0); }
+    uint32_t tail_offset() const { return run_offset() + dword_bytes * words; }
+    uint32_t run_source() const { return lead ? 1 : 0; } // first source byte of the run
+};
+
+// A range of length >= 1 at a logical offset.
+inline pieces split_range(uint32_t offset, uint32_t length) {
+    pieces p{};
+    p.lead = (offset & 1) != 0;
+    const uint32_t after_lead = length - (p.lead ? 1 : 0);
+    p.words = after_lead / 2;
+    p.tail = (after_lead & 1) != 0;
+    p.first = mirrored_dword(offset);
+    p.dwords = p.words + (p.lead ? 1 : 0) + (p.tail ? 1 : 0);
+    return p;
+}
+
+} // namespace razaziz
