@@ -1,0 +1,264 @@
+// Configuring the library: the mode byte, the first open, the in-memory copy
+// and the release.
+#include "sram_fixture.h"
+
+namespace {
+
+using lines = std::vector<std::string>;
+
+uint32_t expected_logical(uint32_t mode, uint32_t device_size) {
+    if (mode & SRAM_MODE_DUAL)
+        return device_size / 4;
+    if (mode & (SRAM_MODE_MIRROR | SRAM_MODE_NOCHECK))
+        return device_size / 2;
+    return device_size;
+}
+
+class configure_test : public sram_test {};
+
+// Every mode byte: the open, the loading of the copy unless the mode reads
+// directly, the sizes of its layout, and the release when asked for.
+TEST_F(configure_test, EveryModeByte) {
+    for (uint32_t mode = 0; mode < 256; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        reload();
+        attach(MiB);
+        ASSERT_EQ(sram().vem_sram_access(mode), 0);
+
+        lines expected = {"open", "size"};
+        if (!(mode & SRAM_MODE_DIRECT))
+            expected.insert(expected.end(), {"set 0", "read 0 1048576"});
+        expected.push_back("size");
+        EXPECT_EQ(requests(), expected);
+
+        const uint32_t logical = expected_logical(mode, MiB);
+        EXPECT_EQ(sram().sram_validation_res(logical - 1, 1), 0);
+        EXPECT_EQ(sram().sram_validation_res(logical, 1), 1);
+
+        forget_requests();
+        if (mode & SRAM_MODE_RELEASE) {
+            EXPECT_EQ(sram().vem_sram_readbyte(0), 0xFF) << "released";
+            EXPECT_EQ(requests(), lines{});
+        } else {
+            EXPECT_EQ(sram().vem_sram_readbyte(0), 0);
+            // Served from the copy unless the mode reads from the device.
+            EXPECT_EQ(requests().empty(), !(mode & SRAM_MODE_DIRECT));
+        }
+    }
+}
+
+struct size_case {
+    uint32_t device_size;
+    uint32_t mode;
+    int32_t usable;
+};
+
+class layout_size : public sram_test, public ::testing::WithParamInterface<size_case> {};
+
+TEST_P(layout_size, IsTheUsableSizeOfTheLayout) {
+    const size_case c = GetParam();
+    attach(c.device_size);
+    ASSERT_EQ(sram().vem_sram_access(c.mode | SRAM_MODE_DIRECT), 0);
+    EXPECT_EQ(sram().vem_sram_size(), c.usable);
+}
+
+// Mirrored stores hold whole double-words only, of the device or of each
+// bank, so that both copies of every word exist.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, layout_size,
+    ::testing::Values(size_case{MiB, 0, 1048576}, size_case{MiB, SRAM_MODE_MIRROR, 524288},
+                      size_case{MiB, SRAM_MODE_NOCHECK, 524288},
+                      size_case{MiB, SRAM_MODE_DUAL, 262144}, size_case{MiB, 0x30, 1048576},
+                      size_case{64 * MiB, 0, 67108864},
+                      size_case{64 * MiB, SRAM_MODE_MIRROR, 33554432},
+                      size_case{64 * MiB, SRAM_MODE_DUAL, 16777216}, size_case{4097, 0, 4097},
+                      size_case{4098, SRAM_MODE_MIRROR, 2048},
+                      size_case{4099, SRAM_MODE_MIRROR, 2048},
+                      size_case{4100, SRAM_MODE_DUAL, 1024}, size_case{6, SRAM_MODE_MIRROR, 2},
+                      size_case{6, SRAM_MODE_DUAL, 0}, size_case{3, 0, 3}));
+
+TEST_F(configure_test, DualAddsMirror) {
+    // 0x08 behaves as 0x09: the mirrored encoding, per bank.
+    configure(SRAM_MODE_DUAL | SRAM_MODE_DIRECT);
+    EXPECT_EQ(sram().vem_sram_writeword(0, 0x1234), 0);
+    EXPECT_EQ(peek(0, 4), (bytes{0x34, 0x12, 0x34, 0x12}));
+    EXPECT_EQ(peek(MiB / 2, 4), (bytes{0x34, 0x12, 0x34, 0x12}));
+}
+
+TEST_F(configure_test, NoDriver) {
+    rb24sim_detach();
+    sram_inventory record;
+    std::memset(&record, 0x5A, sizeof record);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(sram().vem_sram_access(0), 0xFF);
+        EXPECT_EQ(sram().vem_sram_size(), -1);
+        EXPECT_EQ(sram().vem_sram_inventory(&record), -1);
+    }
+    EXPECT_EQ(requests(), lines(6, "open fail"));
+    EXPECT_EQ(record.driver_text_1[0], 0x5A);
+    EXPECT_EQ(sram().vem_sram_readbyte(0), 0xFF);
+}
+
+TEST_F(configure_test, FailedSizeRequestClosesItsHandle) {
+    rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_FAIL, 0);
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
+    EXPECT_EQ(requests(), (lines{"open", "size fail", "close"}));
+    EXPECT_EQ(rb24sim_open_handles(), 0u);
+    EXPECT_EQ(sram().vem_sram_writebyte(0, 1), 0xFF) << "not configured";
+
+    forget_requests();
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
+    EXPECT_EQ(requests(), (lines{"open", "size", "size"}));
+    EXPECT_EQ(rb24sim_open_handles(), 1u);
+}
+
+TEST_F(configure_test, LaterSizeRequestFailing) {
+    configure(SRAM_MODE_DIRECT);
+    rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_FAIL, 0);
+    EXPECT_EQ(sram().vem_sram_size(), 0);
+    EXPECT_EQ(sram().sram_validation_res(0, 1), 1) << "logical size 0";
+    // The device size stays: the next sizing is whole again.
+    EXPECT_EQ(sram().vem_sram_size(), static_cast<int32_t>(MiB));
+}
+
+TEST_F(configure_test, ReportedSizeAboveTheOpenedDeviceIsNotTrusted) {
+    configure(SRAM_MODE_DIRECT);
+    rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_SIZE, 2 * MiB);
+    EXPECT_EQ(sram().vem_sram_size(), static_cast<int32_t>(MiB));
+    rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_SIZE, 4096);
+    EXPECT_EQ(sram().vem_sram_size(), 4096);
+}
+
+TEST_F(configure_test, DeviceOfSizeZero) {
+    attach(0);
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
+    EXPECT_EQ(sram().vem_sram_size(), 0);
+    uint8_t b = 0;
+    EXPECT_EQ(sram().vem_sram_read(0, &b, 1), 0);
+    EXPECT_EQ(sram().vem_sram_readbyte(0), 0);
+    EXPECT_EQ(sram().vem_sram_access(0), 0) << "the copy of an empty device loads";
+}
+
+struct load_fault {
+    uint32_t request;
+    uint32_t fault;
+    uint32_t value;
+    lines seen;
+};
+
+class failed_loading : public sram_test, public ::testing::WithParamInterface<load_fault> {};
+
+// A copy whose loading failed is never used: the library stays unconfigured
+// until a later configuration loads it.
+TEST_P(failed_loading, LeavesTheLibraryUnconfigured) {
+    const load_fault c = GetParam();
+    rb24sim_inject(c.request, 1, c.fault, c.value);
+    EXPECT_EQ(sram().vem_sram_access(0), 0xFF);
+    lines expected = {"open", "size"};
+    expected.insert(expected.end(), c.seen.begin(), c.seen.end());
+    EXPECT_EQ(requests(), expected);
+    EXPECT_EQ(sram().vem_sram_readbyte(0), 0xFF);
+
+    poke(5, {0x77});
+    forget_requests();
+    EXPECT_EQ(sram().vem_sram_access(0), 0);
+    EXPECT_EQ(requests(), (lines{"set 0", "read 0 1048576", "size"}));
+    EXPECT_EQ(sram().vem_sram_readbyte(5), 0x77);
+
+    forget_requests();
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR), 0);
+    EXPECT_EQ(requests(), lines{"size"}) << "a loaded copy is not loaded again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, failed_loading,
+    ::testing::Values(load_fault{RB24SIM_SET_OFFSET, RB24SIM_FAIL, 0, {"set 0 fail"}},
+                      load_fault{RB24SIM_SET_OFFSET, RB24SIM_STATUS, 1, {"set 0"}},
+                      load_fault{RB24SIM_READ, RB24SIM_FAIL, 0, {"set 0", "read 0 1048576 fail"}},
+                      load_fault{
+                          RB24SIM_READ, RB24SIM_SHORT, 100, {"set 0", "read 0 1048576=100"}}));
+
+TEST_F(configure_test, FirstSizingLoadsTheCopy) {
+    EXPECT_EQ(sram().vem_sram_size(), static_cast<int32_t>(MiB));
+    EXPECT_EQ(requests(), (lines{"open", "size", "set 0", "read 0 1048576", "size"}));
+}
+
+TEST_F(configure_test, ReleaseConfiguresThenReleases) {
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_RELEASE), 0);
+    EXPECT_EQ(requests(), (lines{"open", "size", "set 0", "read 0 1048576", "size"}));
+    EXPECT_EQ(sram().vem_sram_readbyte(0), 0xFF);
+    EXPECT_EQ(rb24sim_open_handles(), 1u) << "the handle stays open until the next open";
+    // Released: the mode is direct and plain, and nothing but the sizing opens.
+    forget_requests();
+    EXPECT_EQ(sram().vem_sram_size(), static_cast<int32_t>(MiB));
+    EXPECT_EQ(requests(), (lines{"close", "open", "size", "size"}));
+}
+
+TEST_F(configure_test, ReconfigurationAfterReleaseHoldsOneHandle) {
+    for (int exclusive = 0; exclusive < 2; ++exclusive) {
+        SCOPED_TRACE(exclusive ? "exclusive driver" : "shared driver");
+        reload();
+        attach(MiB);
+        rb24sim_set_exclusive(exclusive);
+        configure(SRAM_MODE_MIRROR);
+        EXPECT_EQ(sram().vem_sram_writeword(2, 0xBEEF), 0);
+        EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR | SRAM_MODE_RELEASE), 0);
+        forget_requests();
+        EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR), 0);
+        EXPECT_EQ(requests(), (lines{"close", "open", "size", "set 0", "read 0 1048576", "size"}));
+        EXPECT_EQ(rb24sim_open_handles(), 1u);
+        EXPECT_EQ(sram().vem_sram_readword(2), 0xBEEF);
+    }
+}
+
+// Every function that takes the library lock refuses while the library is
+// not configured, and makes no request.
+TEST_F(configure_test, UnconfiguredLibraryRefusesEverything) {
+    auto expect_refused = [&](const char *when) {
+        SCOPED_TRACE(when);
+        forget_requests();
+        uint8_t buffer[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        const razaziz_api &s = sram();
+        EXPECT_EQ(s.vem_sram_read(0, buffer, 4), 0);
+        EXPECT_EQ(s.vem_sram_write(0, buffer, 4), 0);
+        EXPECT_EQ(s.vem_sram_readbyte(0), 0xFF);
+        EXPECT_EQ(s.vem_sram_readword(0), -1);
+        EXPECT_EQ(s.vem_sram_readdword(0), -1);
+        EXPECT_EQ(s.vem_sram_writebyte(0, 1), 0xFF);
+        EXPECT_EQ(s.vem_sram_writeword(0, 1), 0xFF);
+        EXPECT_EQ(s.vem_sram_writedword(0, 1), 0xFF);
+        EXPECT_EQ(s.vem_res_mem_registration(), 0);
+        EXPECT_EQ(s.vem_sram_writeexception(9), 0);
+        EXPECT_EQ(s.vem_sram_read_SAS(0, buffer, 4), 0);
+        EXPECT_EQ(s.vem_sram_write_SAS(0, buffer, 4), 0);
+        EXPECT_EQ(s.vem_sram_read_res(0, buffer, 4), 0);
+        EXPECT_EQ(s.vem_sram_write_res(0, buffer, 4), 0);
+        EXPECT_EQ(buffer[0], 1);
+        EXPECT_EQ(requests(), lines{});
+        EXPECT_EQ(peek(0, 8), bytes(8, 0));
+    };
+    expect_refused("never configured");
+    rb24sim_inject(RB24SIM_READ, 1, RB24SIM_FAIL, 0);
+    EXPECT_EQ(sram().vem_sram_access(0), 0xFF);
+    expect_refused("configuration failed");
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_RELEASE), 0);
+    expect_refused("released");
+}
+
+TEST_F(configure_test, RegistrationWithoutDeviceConfiguresItselfOrRefuses) {
+    rb24sim_detach();
+    EXPECT_EQ(sram().vem_sas_registration(), 0);
+    EXPECT_EQ(sram().vem_sram_writebyte(0, 1), 0xFF);
+}
+
+TEST_F(configure_test, UsableSizeNeverWraps) {
+    attach(4096);
+    configure(SRAM_MODE_DIRECT);
+    EXPECT_EQ(sram().vem_sas_registration(), 0);
+    EXPECT_EQ(sram().vem_sram_size(), 0);
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR | SRAM_MODE_DIRECT), 0);
+    EXPECT_EQ(sram().vem_sram_size(), 0);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// The fixture of the library's tests: a fresh simulated device and a freshly
+// loaded library for every case, and short ways to look at both.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "library.h"
+#include "rb24sim.h"
+
+using bytes = std::vector<uint8_t>;
+
+inline constexpr uint32_t MiB = 1024 * 1024;
+
+class sram_test : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Replaces the device by a zeroed memory device of the given size and
+    // forgets the trace and faults.
+    static void attach(uint32_t size);
+
+    // The library's functions: sram().vem_sram_read(...).
+    const razaziz_api &sram() const { return *api_; }
+    // Unloads and loads the library again: a new process state, same device.
+    void reload();
+
+    // Configures with a mode and forgets the requests it made.
+    void configure(uint32_t mode);
+
+    static bytes peek(uint32_t offset, uint32_t length);
+    static void poke(uint32_t offset, const bytes &data);
+
+    // The requests since the last clear, one line each:
+    //   "open", "size", "inventory", "close", "set 12",
+    //   "read 12 4", "write 12 4"; a transfer that moved fewer bytes than
+    //   asked ends in "=N", a call that reported failure in " fail".
+    static std::vector<std::string> requests();
+    static void forget_requests() { rb24sim_clear_trace(); }
+
+  private:
+    const razaziz_api *api_ = nullptr;
+};
+
+// A byte pattern that differs at every position and never repeats a word.
+bytes pattern(uint32_t length, uint8_t seed = 1);
+
+// The device image of the mirrored layout for the given logical bytes.
+bytes mirrored(const bytes &logical);
