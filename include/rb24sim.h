@@ -1,0 +1,116 @@
+/* rb24sim: a simulated RB24 SRAM driver.
+ *
+ * The simulator stands in for the kernel driver behind \\.\RB24_SRAM so the
+ * library, its tools and their tests run without the hardware. The driver
+ * side (rb24sim_driver.h) answers the library's CreateFileA,
+ * DeviceIoControl, ReadFile, WriteFile and CloseHandle; the control API
+ * below lets a test or a tool shape the device and watch what reached it.
+ *
+ * Using it: a process attaches a device, either memory (rb24sim_attach,
+ * all zero) or an existing image file (rb24sim_attach_image, whose every
+ * write reaches the file at once), then runs the library as usual. A
+ * process that never calls attach, attach_image or detach gets, at its
+ * first open, the image file named by the environment variable
+ * RB24SIM_IMAGE; without it no device is present and opens fail. Only that
+ * first open tries, and it fails when the image cannot be attached.
+ *
+ * Each attach, attach_image or detach replaces the device: handles open on
+ * the old one are closed, and pending faults, stuck bytes and the trace are
+ * dropped. The exclusive flag and the inventory reply stay as set. A failed
+ * attach leaves the device as it was.
+ *
+ * Trace: every driver-side call is one event, failures included, oldest
+ * first. The first 1,000,000 events since the last clear are kept; later
+ * ones are only counted, so a long run does not grow without bound. An
+ * IOCTL with a code the driver does not know is traced with request 0.
+ *
+ * Faults: rb24sim_inject arms a fault for the nth next request of one kind
+ * (1 = the next), counted from the moment it is injected; it fires once.
+ * Several may be pending. A request counts whether or not it would have
+ * succeeded. When two fire on one request, the one injected first applies.
+ * Combinations that cannot apply (a SHORT on an OPEN, nth 0, a STATUS of
+ * 0, ...) are ignored at inject time. rb24sim_stick makes one device byte
+ * ignore writes and read as a fixed value, within the device only.
+ *
+ * All calls are thread-safe: one lock guards the whole simulator. */
+#ifndef RB24SIM_H
+#define RB24SIM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifndef RB24SIM_API
+#if defined(_WIN32)
+#define RB24SIM_API
+#else
+#define RB24SIM_API __attribute__((visibility("default")))
+#endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum rb24sim_request {
+    RB24SIM_OPEN = 1,          /* CreateFileA of \\.\RB24_SRAM */
+    RB24SIM_GET_SIZE = 2,      /* IOCTL_SRAM_GET_SIZE */
+    RB24SIM_SET_OFFSET = 3,    /* IOCTL_SRAM_SET_OFFSET */
+    RB24SIM_GET_INVENTORY = 4, /* IOCTL_SRAM_GET_INVENTORY */
+    RB24SIM_READ = 5,          /* ReadFile */
+    RB24SIM_WRITE = 6,         /* WriteFile */
+    RB24SIM_CLOSE = 7          /* CloseHandle */
+};
+
+enum rb24sim_fault {
+    RB24SIM_FAIL = 1,   /* the call reports failure; nothing moves; the position is unchanged */
+    RB24SIM_STATUS = 2, /* SET_OFFSET: the call succeeds, its 4-byte status output is `value`
+                           (nonzero), position unchanged */
+    RB24SIM_SHORT = 3,  /* READ/WRITE: the call succeeds and moves only the first `value` bytes
+                           (value < asked) */
+    RB24SIM_SIZE = 4    /* GET_SIZE: the call succeeds and reports `value` as the size */
+};
+
+struct rb24sim_event {
+    uint32_t request; /* enum rb24sim_request */
+    uint32_t offset;  /* SET_OFFSET: the offset asked; READ/WRITE: the position the transfer
+                         started at; else 0 */
+    uint32_t length;  /* READ/WRITE: bytes asked; else 0 */
+    uint32_t count;   /* READ/WRITE: bytes moved; else 0 */
+    int32_t ok;       /* 1: the call reported success; 0: it reported failure */
+};
+
+/* A memory device of size bytes, all zero; 0 on success, -1 on error. */
+RB24SIM_API int rb24sim_attach(uint32_t size);
+/* A device backed by an existing file, size = the file's size; writes reach the file. */
+RB24SIM_API int rb24sim_attach_image(const char *path);
+/* No device: every open fails. */
+RB24SIM_API void rb24sim_detach(void);
+
+/* Backdoor access, not traced, clamped to the device. */
+RB24SIM_API void rb24sim_peek(uint32_t offset, void *dst, uint32_t length);
+RB24SIM_API void rb24sim_poke(uint32_t offset, const void *src, uint32_t length);
+
+/* The first bytes of the 192-byte inventory reply; the rest reads as zero. */
+RB24SIM_API void rb24sim_set_inventory(const void *reply, uint32_t length);
+
+/* The nth next request of that kind (1 = the next) gets the fault, once. */
+RB24SIM_API void rb24sim_inject(uint32_t request, uint32_t nth, uint32_t fault, uint32_t value);
+/* That device byte ignores writes and always reads as value. */
+RB24SIM_API void rb24sim_stick(uint32_t offset, uint8_t value);
+/* Drops pending faults and stuck bytes. */
+RB24SIM_API void rb24sim_clear_faults(void);
+
+/* Copies up to max events recorded since the last clear, oldest first;
+ * returns how many were recorded. */
+RB24SIM_API size_t rb24sim_trace(struct rb24sim_event *out, size_t max);
+RB24SIM_API void rb24sim_clear_trace(void);
+
+RB24SIM_API uint32_t rb24sim_open_handles(void);
+/* While on, an open fails while another handle is open. */
+RB24SIM_API void rb24sim_set_exclusive(int on);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
