@@ -1,0 +1,75 @@
+#include "device.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rb24sim {
+
+std::unique_ptr<device> device::in_memory(uint32_t size) {
+    std::vector<uint8_t> bytes(size, 0);
+    return std::unique_ptr<device>(new device(std::move(bytes), nullptr));
+}
+
+std::unique_ptr<device> device::from_image(const char *path) {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<image_file> image = image_file::open(path, bytes);
+    if (image == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<device>(new device(std::move(bytes), std::move(image)));
+}
+
+uint32_t device::available(uint32_t offset, uint32_t length) const {
+    if (offset >= size()) {
+        return 0;
+    }
+    return std::min(length, size() - offset);
+}
+
+void device::read(uint32_t offset, uint8_t *target, uint32_t length) const {
+    if (length == 0) {
+        return;
+    }
+    std::memcpy(target, bytes_.data() + offset, length);
+    const uint64_t end = uint64_t{offset} + length;
+    for (auto it = stuck_.lower_bound(offset); it != stuck_.end() && it->first < end; ++it) {
+        target[it->first - offset] = it->second;
+    }
+}
+
+bool device::write(uint32_t offset, const uint8_t *source, uint32_t length) {
+    if (length == 0) {
+        return true;
+    }
+    auto stuck = stuck_.lower_bound(offset);
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint32_t at = offset + i;
+        if (stuck != stuck_.end() && stuck->first == at) {
+            ++stuck;
+            continue;
+        }
+        bytes_[at] = source[i];
+    }
+    return write_through(offset, length);
+}
+
+void device::poke(uint32_t offset, const uint8_t *source, uint32_t length) {
+    const uint32_t count = available(offset, length);
+    if (count == 0) {
+        return;
+    }
+    std::memcpy(bytes_.data() + offset, source, count);
+    write_through(offset, count);
+}
+
+void device::stick(uint32_t offset, uint8_t value) {
+    if (offset < size()) {
+        stuck_[offset] = value;
+    }
+}
+
+bool device::write_through(uint32_t offset, uint32_t length) {
+    return image_ == nullptr || image_->write(offset, bytes_.data() + offset, length);
+}
+
+} // namespace rb24sim

@@ -1,0 +1,51 @@
+// The simulated SRAM: its bytes, the bytes stuck by a test, and the image
+// file the bytes are written through to, if any.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "image_file.h"
+
+namespace rb24sim {
+
+class device {
+  public:
+    // Both return nullptr when the device cannot be made.
+    static std::unique_ptr<device> in_memory(uint32_t size);
+    static std::unique_ptr<device> from_image(const char *path);
+
+    uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
+
+    // How many of length bytes from offset lie inside the device.
+    uint32_t available(uint32_t offset, uint32_t length) const;
+
+    // What a driver read sees: stuck bytes give their value. The range must
+    // lie inside the device.
+    void read(uint32_t offset, uint8_t *target, uint32_t length) const;
+
+    // A driver write: stuck bytes keep their value. False when the image
+    // file refused the bytes; the range is then in an unknown state, as
+    // after a failed write to the hardware.
+    bool write(uint32_t offset, const uint8_t *source, uint32_t length);
+
+    // Changes the stored bytes whether stuck or not; clamped to the device.
+    void poke(uint32_t offset, const uint8_t *source, uint32_t length);
+
+    void stick(uint32_t offset, uint8_t value);
+    void unstick_all() { stuck_.clear(); }
+
+  private:
+    device(std::vector<uint8_t> bytes, std::unique_ptr<image_file> image)
+        : bytes_(std::move(bytes)), image_(std::move(image)) {}
+
+    bool write_through(uint32_t offset, uint32_t length);
+
+    std::vector<uint8_t> bytes_;
+    std::map<uint32_t, uint8_t> stuck_;
+    std::unique_ptr<image_file> image_;
+};
+
+} // namespace rb24sim

@@ -1,0 +1,32 @@
+// An image file behind a device: loaded whole once, then written through on
+// every change so the file always holds what the device holds. Plain stdio
+// keeps it the same on Linux and Windows.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace rb24sim {
+
+class image_file {
+  public:
+    // Opens path for update and loads its contents; nullptr when the file
+    // cannot be opened or read, or is larger than a 32-bit size can say.
+    static std::unique_ptr<image_file> open(const char *path, std::vector<uint8_t> &contents);
+
+    ~image_file();
+    image_file(const image_file &) = delete;
+    image_file &operator=(const image_file &) = delete;
+
+    // Writes length bytes at offset and flushes; false when the file refused.
+    bool write(uint32_t offset, const uint8_t *bytes, uint32_t length);
+
+  private:
+    explicit image_file(std::FILE *file) : file_(file) {}
+
+    std::FILE *file_;
+};
+
+} // namespace rb24sim
