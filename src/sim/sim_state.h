@@ -1,0 +1,61 @@
+// Everything the simulator knows, and the lock that guards it. Both the
+// driver side and the control API reach the state only through
+// locked_state, so each call sees and leaves it whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "device.h"
+#include "faults.h"
+#include "link/driver_protocol.h"
+#include "trace_log.h"
+
+namespace rb24sim {
+
+struct open_handle {
+    uint32_t position = 0;
+};
+
+using inventory_reply = std::array<uint8_t, rb24::inventory_reply_size>;
+
+inventory_reply default_inventory();
+
+struct sim_state {
+    std::unique_ptr<device> dev;
+    // Handles are numbered from 1 and never reused, so a handle left from
+    // an earlier device can never name a new one.
+    std::map<intptr_t, open_handle> handles;
+    intptr_t next_handle = 1;
+    fault_queue faults;
+    trace_log trace;
+    inventory_reply inventory = default_inventory();
+    bool exclusive = false;
+    // Set by the first attach, attach_image or detach, or once the first
+    // open has looked at RB24SIM_IMAGE: the environment is asked only once.
+    bool device_chosen = false;
+
+    // What attach, attach_image and detach do: a new device (or none), its
+    // handles, faults, stuck bytes and trace all fresh.
+    void replace_device(std::unique_ptr<device> next);
+
+    open_handle *find(intptr_t handle);
+};
+
+class locked_state {
+  public:
+    locked_state();
+    ~locked_state();
+    locked_state(const locked_state &) = delete;
+    locked_state &operator=(const locked_state &) = delete;
+
+    sim_state *operator->() const { return state_; }
+    sim_state &operator*() const { return *state_; }
+
+  private:
+    sim_state *state_;
+};
+
+} // namespace rb24sim
