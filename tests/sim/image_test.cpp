@@ -1,0 +1,93 @@
+// Devices backed by an image file: loaded at attach, written through at once.
+#include <filesystem>
+#include <fstream>
+
+#include "sim_calls.h"
+#include "temp_image.h"
+
+namespace simtest {
+namespace {
+
+class image_test : public ::testing::Test {
+  protected:
+    void TearDown() override { rb24sim_detach(); }
+};
+
+TEST_F(image_test, the_device_is_the_file) {
+    const temp_image image(counting_bytes(300, 3));
+    ASSERT_EQ(rb24sim_attach_image(image.path()), 0);
+    const intptr_t handle = open_sram();
+    EXPECT_EQ(get_size(handle).value, 300u);
+    std::vector<uint8_t> got(300);
+    EXPECT_EQ(read(handle, got).count, 300u);
+    EXPECT_EQ(got, counting_bytes(300, 3));
+    rb24sim_driver_close(handle);
+}
+
+TEST_F(image_test, every_write_reaches_the_file_at_once) {
+    const temp_image image(std::vector<uint8_t>(64, 0));
+    ASSERT_EQ(rb24sim_attach_image(image.path()), 0);
+    const intptr_t handle = open_sram();
+    rb24sim_stick(12, 0xFF);
+
+    ASSERT_EQ(set_offset(handle, 10).value, rb24::offset_taken);
+    EXPECT_EQ(write(handle, {1, 2, 3, 4}).count, 4u);
+    std::vector<uint8_t> expected(64, 0);
+    expected[10] = 1;
+    expected[11] = 2;
+    expected[13] = 4; // byte 12 is stuck: the stored byte keeps its 0
+    EXPECT_EQ(image.contents(), expected);
+
+    ASSERT_EQ(set_offset(handle, 62).value, rb24::offset_taken);
+    EXPECT_EQ(write(handle, {7, 8, 9}).count, 2u);
+    expected[62] = 7;
+    expected[63] = 8;
+    EXPECT_EQ(image.contents(), expected) << "the file does not grow";
+
+    const uint8_t poked[2] = {0x50, 0x51};
+    rb24sim_poke(12, poked, 2);
+    expected[12] = 0x50;
+    expected[13] = 0x51;
+    EXPECT_EQ(image.contents(), expected) << "poke reaches the file too";
+    rb24sim_driver_close(handle);
+}
+
+TEST_F(image_test, a_new_attach_sees_what_the_last_one_wrote) {
+    const temp_image image(std::vector<uint8_t>(16, 0));
+    ASSERT_EQ(rb24sim_attach_image(image.path()), 0);
+    intptr_t handle = open_sram();
+    write(handle, counting_bytes(16, 0x20));
+    ASSERT_EQ(rb24sim_attach(8), 0);
+
+    ASSERT_EQ(rb24sim_attach_image(image.path()), 0);
+    handle = open_sram();
+    std::vector<uint8_t> got(16);
+    EXPECT_EQ(read(handle, got).count, 16u);
+    EXPECT_EQ(got, counting_bytes(16, 0x20));
+    rb24sim_driver_close(handle);
+}
+
+TEST_F(image_test, an_empty_file_is_a_device_of_size_zero) {
+    const temp_image image({});
+    ASSERT_EQ(rb24sim_attach_image(image.path()), 0);
+    const intptr_t handle = open_sram();
+    EXPECT_EQ(get_size(handle).value, 0u);
+    rb24sim_driver_close(handle);
+}
+
+TEST_F(image_test, files_that_cannot_be_a_device_are_refused) {
+    const temp_image huge({});
+    std::filesystem::resize_file(huge.path(), uint64_t{1} << 32); // sparse: costs no disk
+    const temp_image folder_stand_in({});
+    const std::string folder = std::string(folder_stand_in.path()) + ".dir";
+    std::filesystem::create_directory(folder);
+
+    EXPECT_EQ(rb24sim_attach_image(huge.path()), -1) << "4 GiB does not fit a 32-bit size";
+    EXPECT_EQ(rb24sim_attach_image("/nonexistent/rb24sim.img"), -1);
+    EXPECT_EQ(rb24sim_attach_image(folder.c_str()), -1);
+    EXPECT_EQ(rb24sim_attach_image(""), -1);
+    std::filesystem::remove(folder);
+}
+
+} // namespace
+} // namespace simtest
