@@ -41,15 +41,14 @@ bool device::write(uint32_t offset, const uint8_t *source, uint32_t length) {
     if (length == 0) {
         return true;
     }
-    auto stuck = stuck_.lower_bound(offset);
-    for (uint32_t i = 0; i < length; ++i) {
-        const uint32_t at = offset + i;
-        if (stuck != stuck_.end() && stuck->first == at) {
-            ++stuck;
-            continue;
-        }
-        bytes_[at] = source[i];
+    // Whole runs between stuck bytes, which keep their value.
+    const uint64_t end = uint64_t{offset} + length;
+    uint64_t at = offset;
+    for (auto it = stuck_.lower_bound(offset); it != stuck_.end() && it->first < end; ++it) {
+        std::memcpy(bytes_.data() + at, source + (at - offset), it->first - at);
+        at = uint64_t{it->first} + 1;
     }
+    std::memcpy(bytes_.data() + at, source + (at - offset), end - at);
     return write_through(offset, length);
 }
 

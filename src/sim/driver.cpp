@@ -52,7 +52,7 @@ int transfer(uint32_t request, intptr_t handle, uint8_t *read_to, const uint8_t 
         rb24sim::device &dev = *state->dev;
         uint32_t moved = dev.available(open->position, length);
         if (rb24sim::fired_as(fault, RB24SIM_SHORT)) {
-            moved = std::min(moved, fault->value);
+            moved = std::min(moved, fault.value);
         }
         bool stored = true;
         if (writing) {

@@ -42,13 +42,13 @@ uint32_t set_offset(const sim_state &state, open_handle &open, uint32_t offset) 
 }
 
 void answer(sim_state &state, open_handle &open, uint32_t request, uint32_t input,
-            const std::optional<fired_fault> &fault, uint8_t *out) {
+            const fired_fault &fault, uint8_t *out) {
     switch (request) {
     case RB24SIM_GET_SIZE:
-        rb24sim::store_le32(out, fired_as(fault, RB24SIM_SIZE) ? fault->value : state.dev->size());
+        rb24sim::store_le32(out, fired_as(fault, RB24SIM_SIZE) ? fault.value : state.dev->size());
         break;
     case RB24SIM_SET_OFFSET:
-        rb24sim::store_le32(out, fired_as(fault, RB24SIM_STATUS) ? fault->value
+        rb24sim::store_le32(out, fired_as(fault, RB24SIM_STATUS) ? fault.value
                                                                  : set_offset(state, open, input));
         break;
     default:
@@ -67,7 +67,7 @@ extern "C" int rb24sim_driver_ioctl(intptr_t handle, uint32_t code, const void *
     }
     locked_state state;
     const uint32_t request = request_of(code);
-    const auto fault = request != 0 ? state->faults.take(request) : std::nullopt;
+    const auto fault = request != 0 ? state->faults.take(request) : rb24sim::no_fault;
     const bool has_input = in != nullptr && in_size >= rb24::word_buffer_size;
     const uint32_t input = has_input ? rb24sim::load_le32(in) : 0;
     rb24sim_event event{request, request == RB24SIM_SET_OFFSET ? input : 0, 0, 0, 0};

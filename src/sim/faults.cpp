@@ -30,12 +30,12 @@ void fault_queue::arm(uint32_t request, uint32_t nth, uint32_t kind, uint32_t va
     pending_.push_back(pending{request, nth, fired_fault{kind, value}});
 }
 
-std::optional<fired_fault> fault_queue::take(uint32_t request) {
-    std::optional<fired_fault> first;
+fired_fault fault_queue::take(uint32_t request) {
+    fired_fault first = no_fault;
     auto kept = pending_.begin();
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->request == request && --it->remaining == 0) {
-            if (!first) {
+            if (first.kind == 0) {
                 first = it->fault;
             }
             continue;

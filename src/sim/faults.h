@@ -2,18 +2,20 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace rb24sim {
 
+// The fault a request meets; kind 0 when none fired.
 struct fired_fault {
     uint32_t kind; // enum rb24sim_fault
     uint32_t value;
 };
 
-inline bool fired_as(const std::optional<fired_fault> &fault, uint32_t kind) {
-    return fault.has_value() && fault->kind == kind;
+inline constexpr fired_fault no_fault{0, 0};
+
+inline bool fired_as(const fired_fault &fault, uint32_t kind) {
+    return fault.kind == kind;
 }
 
 // Whether a fault of that kind can happen to that request at all.
@@ -26,7 +28,7 @@ class fault_queue {
 
     // Counts one request of that kind. Every fault it reaches fires and is
     // gone; the one armed first is the one returned.
-    std::optional<fired_fault> take(uint32_t request);
+    fired_fault take(uint32_t request);
 
     void clear() { pending_.clear(); }
 
