@@ -43,7 +43,7 @@ uint8_t configure(uint8_t mode) {
         state.mode = static_cast<uint8_t>(mode | SRAM_MODE_MIRROR);
     uint8_t result = 0;
     if (state.scratch == nullptr) {
-        state.scratch = static_cast<uint8_t *>(std::malloc(scratch_size));
+        state.scratch = static_cast<uint8_t *>(std::malloc(scratch_size + staging_alignment));
         if (state.scratch == nullptr)
             result = failed;
     }

@@ -9,6 +9,10 @@
 namespace razaziz {
 
 inline constexpr uint32_t scratch_size = 0x1000000; // 16 MiB staging buffer of block transfers
+// Staged bytes sit at the same offset within a cache line as their device
+// bytes in the in-memory copy: copies between the two then run at full
+// speed instead of stalling on addresses that alias.
+inline constexpr uint32_t staging_alignment = 64;
 
 struct sram_state {
     char part_number[16] = "LWD 517 3846";
@@ -24,7 +28,7 @@ struct sram_state {
     bool configured{};    // the latest vem_sram_access returned 0 and did not release
     bool shadow_loaded{}; // shadow holds a completely loaded image of the device
 
-    uint8_t *scratch{}; // scratch_size bytes, from configuration to release
+    uint8_t *scratch{}; // scratch_size + staging_alignment bytes, from configuration to release
     uint8_t *shadow{};  // device_size bytes: the in-memory copy
 
     uint32_t guard_limit{}; // device offset: mirrored byte and word reads refuse at or above it
@@ -42,5 +46,11 @@ struct sram_state {
 };
 
 extern sram_state state;
+
+// Where scratch stages bytes that belong at a device offset; scratch_size
+// bytes fit from there.
+inline uint8_t *staging_for(uint32_t device_offset) {
+    return state.scratch + device_offset % staging_alignment;
+}
 
 } // namespace razaziz

@@ -53,8 +53,8 @@ uint32_t mirrored_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     const bool check = compares_copies(state.mode);
     for (uint32_t begin = 0; begin < p.dwords;) {
         const uint32_t end = begin + std::min(fetch_dwords, p.dwords - begin);
-        const uint8_t *dwords =
-            fetch_view(p.first + dword_bytes * begin, dword_bytes * (end - begin), state.scratch);
+        const uint32_t at = p.first + dword_bytes * begin;
+        const uint8_t *dwords = fetch_view(at, dword_bytes * (end - begin), staging_for(at));
         if (dwords == nullptr || !decode_span(p, dwords, begin, end, dst, length, check))
             return 0;
         begin = end;

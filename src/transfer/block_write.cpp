@@ -29,8 +29,10 @@ bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&e
 bool write_run(const pieces &p, const uint8_t *src) {
     for (uint32_t done = 0; done < p.words;) {
         const uint32_t n = std::min(stage_dwords, p.words - done);
-        encode_words(src + 2 * done, state.scratch, n);
-        if (!device_write(p.run_offset() + dword_bytes * done, state.scratch, dword_bytes * n))
+        const uint32_t at = p.run_offset() + dword_bytes * done;
+        uint8_t *stage = staging_for(at);
+        encode_words(src + 2 * done, stage, n);
+        if (!device_write(at, stage, dword_bytes * n))
             return false;
         done += n;
     }
@@ -65,8 +67,10 @@ bool verify_mirrored(const pieces &p, const uint8_t *src, const uint8_t *lead,
                      const uint8_t *tail) {
     for (uint32_t begin = 0; begin < p.dwords;) {
         const uint32_t end = begin + std::min(stage_dwords, p.dwords - begin);
-        if (!read_back(p.first + dword_bytes * begin, state.scratch, dword_bytes * (end - begin)) ||
-            !span_holds(p, state.scratch, begin, end, src, lead, tail))
+        const uint32_t at = p.first + dword_bytes * begin;
+        uint8_t *stage = staging_for(at);
+        if (!read_back(at, stage, dword_bytes * (end - begin)) ||
+            !span_holds(p, stage, begin, end, src, lead, tail))
             return false;
         begin = end;
     }
@@ -91,8 +95,8 @@ uint32_t mirrored_write(uint32_t offset, const uint8_t *src, uint32_t length) {
 bool verify_plain(uint32_t offset, const uint8_t *src, uint32_t length) {
     for (uint32_t done = 0; done < length;) {
         const uint32_t n = std::min(scratch_size, length - done);
-        if (!read_back(offset + done, state.scratch, n) ||
-            std::memcmp(state.scratch, src + done, n) != 0)
+        uint8_t *stage = staging_for(offset + done);
+        if (!read_back(offset + done, stage, n) || std::memcmp(stage, src + done, n) != 0)
             return false;
         done += n;
     }

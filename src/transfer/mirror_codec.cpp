@@ -36,18 +36,19 @@ size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
         decode_unchecked(dwords, dst, n);
         return n;
     }
+    // A block is compared whole first, while it sits in the nearest cache,
+    // and placed only when it is clean: the bytes behind a difference stay
+    // untouched.
     for (size_t done = 0; done < n;) {
         const size_t count = n - done < block_words ? n - done : block_words;
         const uint8_t *block = dwords + 4 * done;
         uint32_t differ = 0;
         for (size_t i = 0; i < count; ++i)
             differ |= copies_differ(load_le32(block + 4 * i));
-        if (differ != 0) {
-            const size_t clean = first_difference(block, count);
-            decode_unchecked(block, dst + 2 * done, clean);
+        const size_t clean = differ != 0 ? first_difference(block, count) : count;
+        decode_unchecked(block, dst + 2 * done, clean);
+        if (clean != count)
             return done + clean;
-        }
-        decode_unchecked(block, dst + 2 * done, count);
         done += count;
     }
     return n;
