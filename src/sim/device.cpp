@@ -45,10 +45,11 @@ bool device::write(uint32_t offset, const uint8_t *source, uint32_t length) {
     const uint64_t end = uint64_t{offset} + length;
     uint64_t at = offset;
     for (auto it = stuck_.lower_bound(offset); it != stuck_.end() && it->first < end; ++it) {
-        std::memcpy(bytes_.data() + at, source + (at - offset), it->first - at);
+        std::memcpy(bytes_.data() + at, source + (at - offset),
+                    static_cast<size_t>(it->first - at));
         at = uint64_t{it->first} + 1;
     }
-    std::memcpy(bytes_.data() + at, source + (at - offset), end - at);
+    std::memcpy(bytes_.data() + at, source + (at - offset), static_cast<size_t>(end - at));
     return write_through(offset, length);
 }
 
