@@ -1,0 +1,197 @@
+// Windows build: the shipped razaziz.dll, loaded from beside this program,
+// with its device calls redirected to the simulated driver linked into this
+// program. The DLL's import address table entries of KERNEL32's five device
+// functions are replaced by shims; its critical sections stay the real ones.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "library.h"
+#include "rb24sim_driver.h"
+
+namespace {
+
+HMODULE module = nullptr;
+razaziz_api api{};
+
+[[noreturn]] void fail(const char *what, const char *detail = "") {
+    std::fprintf(stderr, "loading razaziz.dll: %s%s\n", what, detail);
+    std::fflush(stderr);
+    std::abort();
+}
+
+intptr_t sim_handle(HANDLE handle) {
+    return reinterpret_cast<intptr_t>(handle);
+}
+
+HANDLE WINAPI shim_CreateFileA(LPCSTR path, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                               HANDLE) {
+    const intptr_t handle = rb24sim_driver_open(path);
+    return handle > 0 ? reinterpret_cast<HANDLE>(handle) : INVALID_HANDLE_VALUE;
+}
+
+// DWORD is unsigned long here and the driver counts in uint32_t: the count
+// passes through a local, and a null pointer stays null.
+class count_out {
+  public:
+    explicit count_out(LPDWORD target) : target_(target), value_(target ? *target : 0) {}
+    ~count_out() {
+        if (target_ != nullptr)
+            *target_ = value_;
+    }
+    count_out(const count_out &) = delete;
+    count_out &operator=(const count_out &) = delete;
+    uint32_t *get() { return target_ != nullptr ? &value_ : nullptr; }
+
+  private:
+    LPDWORD target_;
+    uint32_t value_;
+};
+
+BOOL WINAPI shim_DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD in_size, LPVOID out,
+                                 DWORD out_size, LPDWORD returned, LPOVERLAPPED) {
+    count_out n(returned);
+    return rb24sim_driver_ioctl(sim_handle(device), code, in, in_size, out, out_size, n.get());
+}
+
+BOOL WINAPI shim_ReadFile(HANDLE file, LPVOID buffer, DWORD length, LPDWORD count, LPOVERLAPPED) {
+    count_out n(count);
+    return rb24sim_driver_read(sim_handle(file), buffer, length, n.get());
+}
+
+BOOL WINAPI shim_WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD count, LPOVERLAPPED) {
+    count_out n(count);
+    return rb24sim_driver_write(sim_handle(file), buffer, length, n.get());
+}
+
+BOOL WINAPI shim_CloseHandle(HANDLE object) {
+    return rb24sim_driver_close(sim_handle(object));
+}
+
+struct redirect {
+    const char *name;
+    FARPROC shim;
+    FARPROC real; // KERNEL32's own address, to recognise entries without names
+    bool done;
+};
+
+template <typename Function> FARPROC as_farproc(Function *function) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void *>(function));
+}
+
+// razaziz.dll beside this program, not whatever the search order finds.
+std::string library_path() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        fail("cannot locate the test program");
+    std::string dir(path, n);
+    const size_t slash = dir.find_last_of("\\/");
+    dir.resize(slash == std::string::npos ? 0 : slash + 1);
+    return dir + "razaziz.dll";
+}
+
+void store(FARPROC *slot, FARPROC value) {
+    DWORD old = 0;
+    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old))
+        fail("cannot unprotect the import address table");
+    *slot = value;
+    DWORD ignored = 0;
+    VirtualProtect(slot, sizeof *slot, old, &ignored);
+}
+
+// Replaces the KERNEL32 entries of the DLL's import address table: by the
+// names of the lookup table where it has one, else by the bound address.
+void redirect_device_calls(HMODULE dll) {
+    HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    if (kernel32 == nullptr)
+        fail("no kernel32.dll");
+    redirect calls[] = {
+        {"CreateFileA", as_farproc(&shim_CreateFileA), nullptr, false},
+        {"DeviceIoControl", as_farproc(&shim_DeviceIoControl), nullptr, false},
+        {"ReadFile", as_farproc(&shim_ReadFile), nullptr, false},
+        {"WriteFile", as_farproc(&shim_WriteFile), nullptr, false},
+        {"CloseHandle", as_farproc(&shim_CloseHandle), nullptr, false},
+    };
+    for (redirect &call : calls)
+        call.real = GetProcAddress(kernel32, call.name);
+
+    auto *base = reinterpret_cast<uint8_t *>(dll);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (dir.VirtualAddress == 0)
+        fail("the DLL has no import table");
+
+    for (auto *desc = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress);
+         desc->Name != 0; ++desc) {
+        if (_stricmp(reinterpret_cast<const char *>(base + desc->Name), "kernel32.dll") != 0)
+            continue;
+        auto *slot = reinterpret_cast<FARPROC *>(base + desc->FirstThunk);
+        const auto *names =
+            desc->OriginalFirstThunk != 0
+                ? reinterpret_cast<const IMAGE_THUNK_DATA *>(base + desc->OriginalFirstThunk)
+                : nullptr;
+        for (; *slot != nullptr; ++slot) {
+            const char *name = nullptr;
+            if (names != nullptr) {
+                if (!IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                    name = reinterpret_cast<const char *>(
+                        reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base +
+                                                                       names->u1.AddressOfData)
+                            ->Name);
+                ++names;
+            }
+            for (redirect &call : calls) {
+                const bool match = name != nullptr ? std::strcmp(name, call.name) == 0
+                                                   : call.real != nullptr && *slot == call.real;
+                if (match) {
+                    store(slot, call.shim);
+                    call.done = true;
+                }
+            }
+        }
+    }
+    for (const redirect &call : calls)
+        if (!call.done)
+            fail("no import of KERNEL32 ", call.name);
+}
+
+} // namespace
+
+const razaziz_api &load_razaziz() {
+    unload_razaziz();
+    const std::string path = library_path();
+    module = LoadLibraryA(path.c_str());
+    if (module == nullptr)
+        fail("LoadLibraryA failed for ", path.c_str());
+    redirect_device_calls(module);
+#define RAZAZIZ_RESOLVE(name)                                                                      \
+    api.name = reinterpret_cast<decltype(api.name)>(                                               \
+        reinterpret_cast<void *>(GetProcAddress(module, #name)));                                  \
+    if (api.name == nullptr)                                                                       \
+        fail("no export ", #name);
+    RAZAZIZ_FUNCTIONS(RAZAZIZ_RESOLVE)
+#undef RAZAZIZ_RESOLVE
+    return api;
+}
+
+void unload_razaziz() {
+    if (module == nullptr)
+        return;
+    // The next load must start from a zero state: the DLL must really go.
+    if (!FreeLibrary(module))
+        fail("FreeLibrary failed");
+    module = nullptr;
+    api = {};
+    if (GetModuleHandleA("razaziz.dll") != nullptr)
+        fail("razaziz.dll stayed loaded after FreeLibrary");
+}

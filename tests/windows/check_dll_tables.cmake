@@ -1,0 +1,99 @@
+# Checks the tables of razaziz.dll that a Windows program relies on:
+#   exports  exactly the functions razaziz.h declares, by their plain names;
+#   imports  KERNEL32.dll and msvcrt.dll only, so no runtime DLL must ship;
+#   version  a VERSIONINFO with the project version, part number and revision.
+# cmake -DDLL=... -DHEADER=... -DOBJDUMP=... -DWINDRES=... -DVERSION=...
+#       -DPART_NUMBER=... -DREVISION=... -P check_dll_tables.cmake
+foreach(var DLL HEADER OBJDUMP WINDRES VERSION PART_NUMBER REVISION)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} not given")
+  endif()
+endforeach()
+
+set(failures "")
+macro(failure text)
+  string(APPEND failures "  ${text}\n")
+endmacro()
+
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
+endif()
+string(REPLACE "\n" ";" lines "${dump}")
+
+# The declared functions, from the header.
+file(READ ${HEADER} header)
+string(REGEX MATCHALL "RAZAZIZ_CALL[ \t\n]+[A-Za-z_0-9]+[ \t]*\\(" decls "${header}")
+set(declared "")
+foreach(decl IN LISTS decls)
+  string(REGEX REPLACE "RAZAZIZ_CALL[ \t\n]+([A-Za-z_0-9]+).*" "\\1" name "${decl}")
+  list(APPEND declared ${name})
+endforeach()
+list(LENGTH declared declared_count)
+if(NOT declared_count EQUAL 19)
+  failure("razaziz.h declares ${declared_count} functions, not 19")
+endif()
+
+# The export name table: the lines after "[Ordinal/Name Pointer] Table".
+set(exported "")
+set(in_names FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "\\[Ordinal/Name Pointer\\] Table")
+    set(in_names TRUE)
+  elseif(in_names AND line MATCHES "^[ \t]*\\[[ 0-9]+\\] (.+)$")
+    list(APPEND exported "${CMAKE_MATCH_1}")
+  elseif(in_names)
+    set(in_names FALSE)
+  endif()
+endforeach()
+list(SORT declared)
+list(SORT exported)
+if(NOT exported STREQUAL declared)
+  failure("exports are [${exported}], the header declares [${declared}]")
+endif()
+foreach(name IN LISTS exported)
+  if(name MATCHES "@")
+    failure("decorated export ${name}")
+  endif()
+endforeach()
+
+# Imported DLLs.
+string(REGEX MATCHALL "DLL Name: [^\n]+" dll_lines "${dump}")
+set(imported "")
+foreach(dll_line IN LISTS dll_lines)
+  string(REGEX REPLACE "DLL Name: ([^ \t]+).*" "\\1" name "${dll_line}")
+  list(APPEND imported ${name})
+endforeach()
+list(SORT imported)
+if(NOT imported STREQUAL "KERNEL32.dll;msvcrt.dll")
+  failure("imports [${imported}], not KERNEL32.dll and msvcrt.dll")
+endif()
+
+# The version resource, as windres reads it back from the DLL.
+execute_process(COMMAND ${WINDRES} -J coff -O rc -i ${DLL} OUTPUT_VARIABLE rc_text
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  failure("${WINDRES} cannot read the DLL's resources")
+endif()
+string(REGEX MATCH "VERSIONINFO.*" info "${rc_text}")
+string(REPLACE "." ", " numbers "${VERSION}")
+if(NOT info MATCHES "FILEVERSION ${numbers}, 0")
+  failure("no VERSIONINFO with FILEVERSION ${VERSION}")
+endif()
+foreach(value IN ITEMS "\"FileVersion\", \"${VERSION}\"" "\"FileDescription\", \"[^\"]+\""
+                       "\"ProductName\", \"[^\"]+\"")
+  if(NOT info MATCHES "VALUE ${value}")
+    failure("no VALUE ${value} in the VERSIONINFO")
+  endif()
+endforeach()
+foreach(text IN ITEMS "${PART_NUMBER}" "${REVISION}")
+  string(FIND "${info}" "${text}" at)
+  if(at EQUAL -1)
+    failure("\"${text}\" is not in the VERSIONINFO")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "razaziz.dll:\n${failures}")
+endif()
+message(STATUS "razaziz.dll: ${declared_count} plain exports; imports ${imported}; version ${VERSION}")
