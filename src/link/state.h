@@ -36,11 +36,10 @@ struct sram_state {
     uint32_t logical_size{};
     uint32_t usable_size{};
 
-    // Base of the SAS area, set by the registrations for the single-bank and
-    // the dual-bank layouts. A base may be 0 (a device of exactly one area),
-    // so a flag of its own tells that it was set.
-    uint32_t sas_base{};
-    uint32_t sas_base_dual{};
+    // The SAS area was registered for the single-bank layouts, for the
+    // dual-bank layout. Its base always follows the device now open: the
+    // top of the device (of each bank), so that it never lands in ordinary
+    // data of a device opened after the registration.
     bool sas_registered{};
     bool sas_dual_registered{};
 };

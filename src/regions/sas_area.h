@@ -2,11 +2,11 @@
 // ordinary range, reached by area offsets. Where it lies in each layout:
 //
 //   plain     the top 4096 device bytes; area offset a is logical (and
-//             device) offset sas_base + a.
+//             device) offset device_size - 4096 + a.
 //   mirrored  the same 4096 device bytes, stored mirrored like any data, so
 //             the area holds 2048 bytes: the top 2048 logical offsets.
 //   dual      the top 2048 logical offsets of each bank: area offset a is
-//             logical offset sas_base_dual + a of bank A and of bank B.
+//             logical offset bank_size - 2048 + a of bank A and of bank B.
 //
 // Once the sizes are computed after a registration, the usable size ends
 // 4096 logical offsets below the top, so ordinary offsets never reach it.
@@ -24,8 +24,8 @@ struct sas_area {
     uint32_t size;  // bytes the area holds in the current layout
 };
 
-// The area of the current layout; false before a registration has set its
-// base, or when it does not fit the device now open.
+// The area of the current layout on the device now open; false before a
+// registration for this layout, or when the device is too small for it.
 bool current_sas_area(sas_area &area);
 
 // Sets the area of the current layout apart and empties its log while the

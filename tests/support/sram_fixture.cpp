@@ -5,8 +5,15 @@ void sram_test::SetUp() {
     api_ = &load_razaziz();
 }
 
-void sram_test::TearDown() {
+// Unloading frees nothing, as a process ending frees everything: release
+// first, or every case leaves its buffers behind in the test process.
+void sram_test::release_and_unload() {
+    sram().vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE);
     unload_razaziz();
+}
+
+void sram_test::TearDown() {
+    release_and_unload();
     rb24sim_set_exclusive(0);
     rb24sim_clear_faults();
 }
@@ -18,7 +25,7 @@ void sram_test::attach(uint32_t size) {
 }
 
 void sram_test::reload() {
-    unload_razaziz();
+    release_and_unload();
     api_ = &load_razaziz();
 }
 
