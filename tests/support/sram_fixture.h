@@ -43,6 +43,8 @@ class sram_test : public ::testing::Test {
     static void forget_requests() { rb24sim_clear_trace(); }
 
   private:
+    void release_and_unload();
+
     const razaziz_api *api_ = nullptr;
 };
 
