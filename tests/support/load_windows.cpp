@@ -1,12 +1,7 @@
 // Windows build: the shipped razaziz.dll, loaded from beside this program,
 // with its device calls redirected to the simulated driver linked into this
-// program. Entries of the DLL's import address table are replaced by shims:
-//   KERNEL32's five device calls  go to the simulated driver;
-//   msvcrt's heap calls           are counted, so that memory the library
-//                                 still holds when it is unloaded is freed
-//                                 (a 32-bit process runs out of address
-//                                 space after a few hundred loads otherwise).
-// The critical sections stay the real ones.
+// program: the DLL's import address table entries of KERNEL32's five device
+// calls are replaced by shims. The critical sections stay the real ones.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -17,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 #include "library.h"
 #include "rb24sim_driver.h"
@@ -83,81 +77,11 @@ BOOL WINAPI shim_CloseHandle(HANDLE object) {
     return rb24sim_driver_close(sim_handle(object));
 }
 
-// ---- Heap calls ---------------------------------------------------------
-
-// The blocks the loaded library holds. Blocks its runtime took while it
-// started, before the shims were in place, are not here and not freed.
-class live_blocks {
-  public:
-    live_blocks() { InitializeCriticalSection(&lock_); }
-    ~live_blocks() = delete; // lives as long as the process
-    live_blocks(const live_blocks &) = delete;
-    live_blocks &operator=(const live_blocks &) = delete;
-
-    void add(void *block) {
-        if (block == nullptr)
-            return;
-        EnterCriticalSection(&lock_);
-        blocks_.insert(block);
-        LeaveCriticalSection(&lock_);
-    }
-    void remove(void *block) {
-        EnterCriticalSection(&lock_);
-        blocks_.erase(block);
-        LeaveCriticalSection(&lock_);
-    }
-    void free_all() {
-        EnterCriticalSection(&lock_);
-        for (void *block : blocks_)
-            std::free(block);
-        blocks_.clear();
-        LeaveCriticalSection(&lock_);
-    }
-
-  private:
-    CRITICAL_SECTION lock_;
-    std::unordered_set<void *> blocks_;
-};
-
-live_blocks &heap() {
-    static live_blocks *blocks = new live_blocks;
-    return *blocks;
-}
-
-void *__cdecl shim_malloc(size_t size) {
-    void *block = std::malloc(size);
-    heap().add(block);
-    return block;
-}
-
-void *__cdecl shim_calloc(size_t count, size_t size) {
-    void *block = std::calloc(count, size);
-    heap().add(block);
-    return block;
-}
-
-void *__cdecl shim_realloc(void *block, size_t size) {
-    if (block != nullptr)
-        heap().remove(block);
-    void *moved = std::realloc(block, size);
-    // Failed: the old block is still there. realloc(block, 0) freed it.
-    heap().add(moved != nullptr || size == 0 ? moved : block);
-    return moved;
-}
-
-void __cdecl shim_free(void *block) {
-    if (block != nullptr)
-        heap().remove(block);
-    std::free(block);
-}
-
 // ---- Import address table -----------------------------------------------
 
 struct redirect {
     const char *name;
     FARPROC shim;
-    bool required;
-    FARPROC real; // the exporter's own address, to recognise entries without names
     bool done;
 };
 
@@ -195,15 +119,16 @@ const char *import_name(uint8_t *base, const IMAGE_THUNK_DATA *lookup) {
     return reinterpret_cast<const char *>(by_name->Name);
 }
 
-// Replaces the DLL's entries for one exporter: by the names of the lookup
-// table where it has one, else by the address already bound.
-template <size_t N> void redirect_imports(HMODULE dll, const char *exporter, redirect (&calls)[N]) {
-    HMODULE from = GetModuleHandleA(exporter);
-    if (from == nullptr)
-        fail("not loaded: ", exporter);
-    for (redirect &call : calls)
-        call.real = GetProcAddress(from, call.name);
-
+// Replaces the DLL's entries for KERNEL32's device calls, found by the names
+// of its import lookup table (mingw's linker always writes one).
+void redirect_device_calls(HMODULE dll) {
+    redirect calls[] = {
+        {"CreateFileA", as_farproc(&shim_CreateFileA), false},
+        {"DeviceIoControl", as_farproc(&shim_DeviceIoControl), false},
+        {"ReadFile", as_farproc(&shim_ReadFile), false},
+        {"WriteFile", as_farproc(&shim_WriteFile), false},
+        {"CloseHandle", as_farproc(&shim_CloseHandle), false},
+    };
     auto *base = reinterpret_cast<uint8_t *>(dll);
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
@@ -214,47 +139,26 @@ template <size_t N> void redirect_imports(HMODULE dll, const char *exporter, red
 
     for (auto *desc = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress);
          desc->Name != 0; ++desc) {
-        if (_stricmp(reinterpret_cast<const char *>(base + desc->Name), exporter) != 0)
+        if (_stricmp(reinterpret_cast<const char *>(base + desc->Name), "kernel32.dll") != 0)
             continue;
+        if (desc->OriginalFirstThunk == 0)
+            fail("KERNEL32 imports without names");
         auto *slot = reinterpret_cast<FARPROC *>(base + desc->FirstThunk);
-        const bool named = desc->OriginalFirstThunk != 0;
         const auto *lookup =
-            named ? reinterpret_cast<const IMAGE_THUNK_DATA *>(base + desc->OriginalFirstThunk)
-                  : nullptr;
-        for (; *slot != nullptr; ++slot) {
-            const char *name = named ? import_name(base, lookup++) : nullptr;
+            reinterpret_cast<const IMAGE_THUNK_DATA *>(base + desc->OriginalFirstThunk);
+        for (; *slot != nullptr; ++slot, ++lookup) {
+            const char *name = import_name(base, lookup);
             for (redirect &call : calls) {
-                const bool match = named ? name != nullptr && std::strcmp(name, call.name) == 0
-                                         : call.real != nullptr && *slot == call.real;
-                if (match) {
+                if (name != nullptr && std::strcmp(name, call.name) == 0) {
                     store(slot, call.shim);
                     call.done = true;
-                    break;
                 }
             }
         }
     }
     for (const redirect &call : calls)
-        if (call.required && !call.done)
-            fail(exporter, (std::string(" import not found: ") + call.name).c_str());
-}
-
-void redirect_library_calls(HMODULE dll) {
-    redirect device[] = {
-        {"CreateFileA", as_farproc(&shim_CreateFileA), true, nullptr, false},
-        {"DeviceIoControl", as_farproc(&shim_DeviceIoControl), true, nullptr, false},
-        {"ReadFile", as_farproc(&shim_ReadFile), true, nullptr, false},
-        {"WriteFile", as_farproc(&shim_WriteFile), true, nullptr, false},
-        {"CloseHandle", as_farproc(&shim_CloseHandle), true, nullptr, false},
-    };
-    redirect_imports(dll, "kernel32.dll", device);
-    redirect memory[] = {
-        {"malloc", as_farproc(&shim_malloc), true, nullptr, false},
-        {"free", as_farproc(&shim_free), true, nullptr, false},
-        {"calloc", as_farproc(&shim_calloc), false, nullptr, false},
-        {"realloc", as_farproc(&shim_realloc), false, nullptr, false},
-    };
-    redirect_imports(dll, "msvcrt.dll", memory);
+        if (!call.done)
+            fail("KERNEL32 import not found: ", call.name);
 }
 
 } // namespace
@@ -265,7 +169,7 @@ const razaziz_api &load_razaziz() {
     module = LoadLibraryA(path.c_str());
     if (module == nullptr)
         fail("LoadLibraryA failed for ", path.c_str());
-    redirect_library_calls(module);
+    redirect_device_calls(module);
 #define RAZAZIZ_RESOLVE(name)                                                                      \
     api.name = reinterpret_cast<decltype(api.name)>(                                               \
         reinterpret_cast<void *>(GetProcAddress(module, #name)));                                  \
@@ -279,13 +183,11 @@ const razaziz_api &load_razaziz() {
 void unload_razaziz() {
     if (module == nullptr)
         return;
-    // The next load must start from a zero state: the DLL must really go,
-    // and so must the memory it held.
+    // The next load must start from a zero state: the DLL must really go.
     if (!FreeLibrary(module))
         fail("FreeLibrary failed");
     module = nullptr;
     api = {};
     if (GetModuleHandleA("razaziz.dll") != nullptr)
         fail("razaziz.dll stayed loaded after FreeLibrary");
-    heap().free_all();
 }
