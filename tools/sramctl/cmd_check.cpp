@@ -1,0 +1,170 @@
+// check [--repair]: the raw device read through the plain layout, each
+// mirrored layout's words compared, and with --repair the dual-bank words
+// that one bank can still vouch for written back through the library.
+//
+// Which layouts: those --mode names (mirror or dual); without --mode both,
+// as the device alone does not tell which layout it is kept in. --repair
+// needs one layout named, since a repair in the wrong layout would damage
+// data. The single-bank mirrored layout keeps no third copy that could tell
+// which of two differing copies is right, so its words are never repaired.
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "copy_scan.h"
+#include "errors.h"
+#include "json_text.h"
+#include "library_calls.h"
+
+namespace sramctl {
+
+namespace {
+
+// The mode the repair writes in: both banks, read back and compared.
+constexpr uint8_t repair_mode = SRAM_MODE_DUAL | SRAM_MODE_DIRECT | SRAM_MODE_VERIFY;
+constexpr uint8_t call_failure = 0xFF;
+
+// One damaged word of one layout, as check reports it.
+struct finding {
+    uint32_t offset;
+    std::string what;                  // "copies differ", "banks differ", ...
+    std::vector<mirrored_word> copies; // of each bank
+    std::optional<uint16_t> repair;    // the value a repair writes
+    std::string outcome;               // after --repair
+};
+
+struct layout_report {
+    layout checked;
+    std::vector<finding> findings;
+    size_t repaired = 0;
+    size_t left = 0;
+};
+
+std::vector<finding> find_damage(layout l, const std::vector<uint8_t> &device) {
+    std::vector<finding> found;
+    if (l == layout::mirror) {
+        for (const copy_finding &f : scan_mirror_layout(device))
+            found.push_back({f.offset, "copies differ", {f.word}, std::nullopt, ""});
+    } else {
+        for (const bank_finding &f : scan_dual_layout(device))
+            found.push_back({f.offset, describe(f), {f.bank_a, f.bank_b}, repair_value(f), ""});
+    }
+    return found;
+}
+
+std::string why_not_repairable(layout l, const finding &f) {
+    if (l == layout::mirror)
+        return "not repaired: nothing tells which copy is right";
+    return f.copies[0].copies_agree() ? "not repaired: both banks hold agreeing copies"
+                                      : "not repaired: no bank holds agreeing copies";
+}
+
+void repair(layout_report &report) {
+    bool configured = false;
+    for (finding &f : report.findings) {
+        if (!f.repair) {
+            f.outcome = why_not_repairable(report.checked, f);
+            continue;
+        }
+        if (!configured && vem_sram_access(repair_mode) == call_failure)
+            throw call_failed("vem_sram_access", call_failure);
+        configured = true;
+        if (vem_sram_writeword(f.offset, *f.repair) == call_failure) {
+            f.outcome = fmt::format("not repaired: vem_sram_writeword returned {}", call_failure);
+        } else {
+            f.outcome = fmt::format("repaired: 0x{:04x} written to both banks", *f.repair);
+            ++report.repaired;
+        }
+    }
+    // Counted again on the device, so a repair that did not hold shows.
+    report.left = find_damage(report.checked, read_raw_device()).size();
+}
+
+std::vector<layout> layouts_to_check(const context &ctx, bool with_repair) {
+    if (!ctx.mode_given) {
+        if (with_repair)
+            throw bad_input("check --repair needs the layout to repair: --mode mirror or "
+                            "--mode dual");
+        return {layout::mirror, layout::dual};
+    }
+    const layout l = layout_of(ctx.mode);
+    if (l == layout::plain)
+        throw bad_input("check compares the copies of the mirrored layouts: give --mode mirror "
+                        "or --mode dual, or no --mode for both");
+    return {l};
+}
+
+std::string copies_text(const finding &f) {
+    if (f.copies.size() == 1)
+        return fmt::format("0x{:04x} / 0x{:04x}", f.copies[0].copy1, f.copies[0].copy2);
+    return fmt::format("bank A 0x{:04x} / 0x{:04x}, bank B 0x{:04x} / 0x{:04x}", f.copies[0].copy1,
+                       f.copies[0].copy2, f.copies[1].copy1, f.copies[1].copy2);
+}
+
+void print_text(const layout_report &r, bool with_repair) {
+    const char *name = layout_name(r.checked);
+    for (const finding &f : r.findings)
+        fmt::print("{}: word at 0x{:08x}: {}: {}{}{}\n", name, f.offset, f.what, copies_text(f),
+                   f.outcome.empty() ? "" : "; ", f.outcome);
+    if (with_repair)
+        fmt::print("{}: {} found, {} repaired, {} left\n", name, r.findings.size(), r.repaired,
+                   r.left);
+    else if (r.findings.empty())
+        fmt::print("{}: no differing copies or banks\n", name);
+    else
+        fmt::print("{}: {} damaged word{}\n", name, r.findings.size(),
+                   r.findings.size() == 1 ? "" : "s");
+}
+
+std::string json_of(const layout_report &r) {
+    std::string words;
+    for (const finding &f : r.findings) {
+        std::string copies;
+        for (const mirrored_word &w : f.copies)
+            copies += fmt::format("{}[{}, {}]", copies.empty() ? "" : ", ", w.copy1, w.copy2);
+        words += fmt::format("{}{{\"offset\": {}, \"finding\": {}, \"copies\": [{}]{}}}",
+                             words.empty() ? "" : ", ", f.offset, json_string(f.what), copies,
+                             f.outcome.empty() ? "" : ", \"outcome\": " + json_string(f.outcome));
+    }
+    return fmt::format("{{\"layout\": \"{}\", \"words\": [{}], \"repaired\": {}, \"left\": {}}}",
+                       layout_name(r.checked), words, r.repaired, r.left);
+}
+
+int run_check(const context &ctx, bool with_repair) {
+    const std::vector<layout> layouts = layouts_to_check(ctx, with_repair);
+    select_device(ctx.device);
+    const std::vector<uint8_t> device = read_raw_device();
+    std::string json;
+    size_t left = 0;
+    for (const layout l : layouts) {
+        layout_report report{l, find_damage(l, device)};
+        report.left = report.findings.size();
+        if (with_repair)
+            repair(report);
+        left += report.left;
+        if (ctx.json)
+            json += (json.empty() ? "" : ", ") + json_of(report);
+        else
+            print_text(report, with_repair);
+    }
+    if (ctx.json)
+        fmt::print("{{\"layouts\": [{}]}}\n", json);
+    return left == 0 ? exit_ok : exit_failed;
+}
+
+} // namespace
+
+void add_check_command(command_line &line) {
+    auto with_repair = std::make_shared<bool>(false);
+    CLI::App *check =
+        line.add(line.app(), "check",
+                 "Report mirrored words whose copies differ and dual-bank words "
+                 "whose banks differ; exit status 1 when any is found",
+                 [with_repair](const context &ctx) { return run_check(ctx, *with_repair); });
+    check->add_flag("--repair", *with_repair,
+                    "Write back the value of the one bank that holds two agreeing copies");
+}
+
+} // namespace sramctl

@@ -1,0 +1,123 @@
+// info: the device, the layout and its sizes, where the SAS area and the
+// reserved block lie, and the identification record.
+#include <cstring>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "device.h"
+#include "errors.h"
+#include "json_text.h"
+#include "library_calls.h"
+#include "sas_place.h"
+
+namespace sramctl {
+
+namespace {
+
+struct span {
+    uint32_t first;
+    uint32_t size;
+};
+
+struct store_map {
+    layout l;
+    store_sizes sizes;
+    uint32_t usable_registered;
+    span sas_logical;
+    std::vector<span> sas_device; // one per bank
+    span reserved;                // as sas, res and log reach it, after a registration
+};
+
+store_map map_store(uint8_t mode, const store_sizes &sizes) {
+    const layout l = layout_of(mode);
+    const sas_place area = sas_place_of(l, sizes.logical);
+    store_map map{l,  sizes, sizes.logical - registered_logical_bytes, {area.start, area.size},
+                  {}, {}};
+    const uint32_t device_bytes = l == layout::plain ? area.size : 2 * area.size;
+    const uint32_t device_first = l == layout::plain ? area.start : 2 * area.start;
+    map.sas_device.push_back({device_first, device_bytes});
+    if (l == layout::dual)
+        map.sas_device.push_back({device_first + sizes.device / 2, device_bytes});
+    const uint32_t reserved_first = map.usable_registered - registered_logical_bytes;
+    map.reserved = {reserved_first, sizes.logical - reserved_first};
+    return map;
+}
+
+std::string text_of(const char (&field)[32]) {
+    return std::string(field, strnlen(field, sizeof field));
+}
+
+std::string range_text(const span &s) {
+    return fmt::format("0x{:08x}-0x{:08x}", s.first, s.first + s.size - 1);
+}
+
+void print_text(const store_map &m, uint8_t mode, const sram_inventory &record) {
+    const char *per_bank = m.l == layout::dual ? " of each bank" : "";
+    fmt::print("device          {}, {} bytes\n", device_description(), m.sizes.device);
+    fmt::print("layout          {} (mode 0x{:02x})\n", layout_name(m.l), mode);
+    fmt::print("logical size    {} bytes{}\n", m.sizes.logical,
+               m.l == layout::dual ? " per bank" : "");
+    fmt::print("usable size     {} bytes; {} once the SAS area is registered\n", m.sizes.usable,
+               m.usable_registered);
+    std::string device_ranges;
+    for (const span &s : m.sas_device)
+        device_ranges += (device_ranges.empty() ? "" : " and ") + range_text(s);
+    fmt::print("SAS area        {} bytes at logical {}{} (device {})\n", m.sas_logical.size,
+               range_text(m.sas_logical), per_bank, device_ranges);
+    fmt::print("reserved block  {} bytes at logical {}{}, once the SAS area is registered\n",
+               m.reserved.size, range_text(m.reserved), per_bank);
+    fmt::print("driver texts    \"{}\" \"{}\" \"{}\"\n", text_of(record.driver_text_1),
+               text_of(record.driver_text_2), text_of(record.driver_text_3));
+    fmt::print("library         {}, revision {}\n", text_of(record.library_part_number),
+               text_of(record.library_revision));
+}
+
+std::string json_span(const span &s) {
+    return fmt::format("{{\"first\": {}, \"size\": {}}}", s.first, s.size);
+}
+
+void print_json(const store_map &m, uint8_t mode, const sram_inventory &record) {
+    std::string device_spans;
+    for (const span &s : m.sas_device)
+        device_spans += (device_spans.empty() ? "" : ", ") + json_span(s);
+    fmt::print("{{\"device\": {}, \"device_size\": {}, \"layout\": \"{}\", \"mode\": {}, "
+               "\"logical_size\": {}, \"usable_size\": {}, \"usable_size_registered\": {}, "
+               "\"sas_area\": {}, \"sas_area_device\": [{}], \"reserved_block\": {}, "
+               "\"driver_texts\": [{}, {}, {}], \"library_part_number\": {}, "
+               "\"library_revision\": {}}}\n",
+               json_string(device_description()), m.sizes.device, layout_name(m.l), mode,
+               m.sizes.logical, m.sizes.usable, m.usable_registered, json_span(m.sas_logical),
+               device_spans, json_span(m.reserved), json_string(text_of(record.driver_text_1)),
+               json_string(text_of(record.driver_text_2)),
+               json_string(text_of(record.driver_text_3)),
+               json_string(text_of(record.library_part_number)),
+               json_string(text_of(record.library_revision)));
+}
+
+int run_info(const context &ctx) {
+    select_device(ctx.device);
+    const store_map map = map_store(ctx.mode, open_store(ctx.mode));
+    // A driver that refuses the request leaves the record as it was: empty texts.
+    sram_inventory record{};
+    const int32_t result = vem_sram_inventory(&record);
+    if (result != 0)
+        throw call_failed("vem_sram_inventory", result);
+    if (ctx.json)
+        print_json(map, ctx.mode, record);
+    else
+        print_text(map, ctx.mode, record);
+    return exit_ok;
+}
+
+} // namespace
+
+void add_info_command(command_line &line) {
+    line.add(line.app(), "info",
+             "Show the device, the layout and its sizes, the SAS area, the reserved block and "
+             "the identification texts",
+             run_info);
+}
+
+} // namespace sramctl

@@ -1,0 +1,89 @@
+// log, log add, log clear: the exception log of the layout --mode names.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "errors.h"
+#include "exception_log.h"
+#include "library_calls.h"
+#include "numbers.h"
+#include "sas_place.h"
+
+namespace sramctl {
+
+namespace {
+
+constexpr uint32_t largest_code = 0xFF;
+
+// Read through ordinary offsets, so the log is neither emptied by a
+// registration nor written at all.
+std::array<uint8_t, exception_log_bytes> read_log_bytes(uint8_t mode) {
+    const store_sizes sizes = open_store(mode);
+    const sas_place area = sas_place_of(layout_of(mode), sizes.logical);
+    std::array<uint8_t, exception_log_bytes> bytes{};
+    expect_length("vem_sram_read", vem_sram_read(area.start, bytes.data(), exception_log_bytes),
+                  exception_log_bytes);
+    return bytes;
+}
+
+void print_log(const context &ctx, const exception_log &log) {
+    const char *name = layout_name(layout_of(ctx.mode));
+    if (ctx.json) {
+        std::string codes;
+        for (const logged_code &c : log.codes)
+            codes += fmt::format("{}{{\"slot\": {}, \"code\": {}}}", codes.empty() ? "" : ", ",
+                                 c.slot, c.code);
+        fmt::print("{{\"layout\": \"{}\", \"count_byte\": {}, \"wrapped\": {}, \"codes\": [{}]}}\n",
+                   name, log.count_byte, log.wrapped, codes);
+        return;
+    }
+    fmt::print("exception log, {} layout: {} code{}, count byte {}{}\n", name, log.codes.size(),
+               log.codes.size() == 1 ? "" : "s", log.count_byte, log.wrapped ? ", wrapped" : "");
+    for (const logged_code &c : log.codes)
+        fmt::print("slot {:3}  0x{:02x} ({})\n", c.slot, c.code, c.code);
+}
+
+int run_show(const context &ctx) {
+    select_device(ctx.device);
+    print_log(ctx, decode_exception_log(read_log_bytes(ctx.mode)));
+    return exit_ok;
+}
+
+int run_add(const context &ctx, const std::vector<std::string> &code_texts) {
+    std::vector<uint8_t> codes;
+    for (const std::string &text : code_texts)
+        codes.push_back(static_cast<uint8_t>(parse_number(text, "CODE", largest_code)));
+    select_device(ctx.device);
+    open_region(region_kind::sas_area, ctx.mode);
+    for (const uint8_t code : codes)
+        vem_sram_writeexception(code);
+    return exit_ok;
+}
+
+// Zero slots as well as the count, so that the wrap rule holds afterwards.
+int run_clear(const context &ctx) {
+    select_device(ctx.device);
+    const region area = open_region(region_kind::sas_area, ctx.mode);
+    const std::vector<uint8_t> zeros(exception_log_bytes);
+    expect_length(area.access.write_name, area.access.write(0, zeros.data(), exception_log_bytes),
+                  exception_log_bytes);
+    return exit_ok;
+}
+
+} // namespace
+
+void add_log_commands(command_line &line) {
+    CLI::App *log =
+        line.add(line.app(), "log", "Show the exception log, oldest code first; add or clear codes",
+                 run_show);
+    auto codes = std::make_shared<std::vector<std::string>>();
+    CLI::App *add = line.add(*log, "add", "Append exception CODEs (0 to 255), keeping the log",
+                             [codes](const context &ctx) { return run_add(ctx, *codes); });
+    add->add_option("CODE", *codes, "Exception codes, decimal or 0x hex")->required();
+    line.add(*log, "clear", "Empty the exception log", run_clear);
+}
+
+} // namespace sramctl

@@ -1,0 +1,62 @@
+// The command line: the global options every command shares, the table of
+// commands, and the run that parses a line, picks its command and turns
+// errors into exit statuses.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "device.h"
+
+namespace sramctl {
+
+// What every command needs, checked before the command touches the device.
+struct context {
+    uint8_t mode;    // mode byte for vem_sram_access
+    bool mode_given; // --mode was on the line
+    bool json;       // machine-readable output
+    device_request device;
+};
+
+using command_action = std::function<int(const context &)>;
+
+class command_line {
+  public:
+    command_line();
+
+    CLI::App &app() { return app_; }
+
+    // A command under parent (the top level or another command). Its action
+    // runs once the whole line is parsed; it checks its own arguments before
+    // it calls select_device.
+    CLI::App *add(CLI::App &parent, const std::string &name, const std::string &help,
+                  command_action action);
+
+    // Parses argv and runs the chosen command; the exit status.
+    int run(int argc, const char *const *argv);
+
+  private:
+    struct command {
+        CLI::App *app;
+        command_action action;
+    };
+
+    const command *chosen() const;
+    int run_chosen();
+    context resolve() const;
+    std::string command_names() const;
+
+    CLI::App app_;
+    std::vector<command> commands_;
+    std::optional<std::string> image_;
+    std::optional<std::string> size_;
+    std::optional<std::string> mode_;
+    bool json_ = false;
+};
+
+} // namespace sramctl

@@ -1,0 +1,45 @@
+// What check looks for in an image of the raw device: mirrored words whose
+// two copies differ, and dual-bank words whose banks differ.
+//
+//   mirror  word k (logical offset 2k) is device double-word 4k: copy 1 in
+//           its low half, copy 2 in its high half.
+//   dual    the same in each half of the device: logical offset o of bank A
+//           at device 2o, of bank B at device 2(o + device_size / 4).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sramctl {
+
+struct mirrored_word {
+    uint16_t copy1;
+    uint16_t copy2;
+    bool copies_agree() const { return copy1 == copy2; }
+};
+
+struct copy_finding { // mirror layout
+    uint32_t offset;  // logical offset of the word
+    mirrored_word word;
+};
+
+struct bank_finding { // dual layout
+    uint32_t offset;  // logical offset of the word in each bank
+    mirrored_word bank_a;
+    mirrored_word bank_b;
+};
+
+std::vector<copy_finding> scan_mirror_layout(const std::vector<uint8_t> &device);
+std::vector<bank_finding> scan_dual_layout(const std::vector<uint8_t> &device);
+
+// What is wrong with the word: "copies differ in bank A", ... "banks differ".
+std::string describe(const bank_finding &finding);
+
+// The value that mends a dual-bank word: that of the one bank whose copies
+// agree. None when both banks or neither hold agreeing copies, for then
+// nothing tells which value is right.
+std::optional<uint16_t> repair_value(const bank_finding &finding);
+
+} // namespace sramctl

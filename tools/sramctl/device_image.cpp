@@ -1,0 +1,96 @@
+// Linux: the device is an image file served by the simulated driver.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "device.h"
+#include "errors.h"
+#include "numbers.h"
+#include "rb24sim.h"
+
+namespace sramctl {
+
+namespace {
+
+constexpr uint32_t size_unit = 4096;
+// Each dual bank then still holds the 8192-byte reserved block.
+constexpr uint64_t smallest_size = 32 * 1024;
+// Every transfer of the whole device fits the library's staging buffer.
+constexpr uint64_t largest_size = 16 * 1024 * 1024;
+constexpr uint32_t default_size = 1024 * 1024;
+constexpr const char *default_image = "sram.img";
+
+std::string chosen_image;
+
+std::string image_path(const device_request &request) {
+    if (request.image)
+        return *request.image;
+    const char *from_environment = std::getenv("RB24SIM_IMAGE");
+    if (from_environment != nullptr && *from_environment != '\0')
+        return from_environment;
+    return default_image;
+}
+
+void create_image(const std::string &path, uint32_t size) {
+    std::ofstream created(path, std::ios::binary);
+    std::error_code error;
+    if (created)
+        std::filesystem::resize_file(path, size, error);
+    if (!created || error)
+        throw bad_input(fmt::format("no device: image '{}' cannot be created", path));
+}
+
+bool allowed_size(uintmax_t bytes) {
+    return bytes >= smallest_size && bytes <= largest_size && bytes % size_unit == 0;
+}
+
+} // namespace
+
+device_request parse_device_request(const std::optional<std::string> &image,
+                                    const std::optional<std::string> &size) {
+    device_request request{image, std::nullopt};
+    if (image && image->empty())
+        throw bad_input("--image '' names no file: give the image file's path");
+    if (size) {
+        const uint64_t bytes = parse_byte_count(*size, "--size");
+        if (!allowed_size(bytes))
+            throw bad_input(fmt::format(
+                "--size '{}' is not allowed: give a multiple of 4K from 32K to 16M", *size));
+        request.size = static_cast<uint32_t>(bytes);
+    }
+    return request;
+}
+
+void select_device(const device_request &request) {
+    const std::string path = image_path(request);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        create_image(path, request.size.value_or(default_size));
+    } else if (!std::filesystem::is_regular_file(status)) {
+        throw bad_input(fmt::format("no device: image '{}' is not a regular file", path));
+    } else {
+        const uintmax_t held = std::filesystem::file_size(path, error);
+        if (request.size && held != *request.size)
+            throw bad_input(fmt::format("image '{}' holds {} bytes but --size asks for {}: give "
+                                        "its size or another image",
+                                        path, held, *request.size));
+        if (!allowed_size(held))
+            throw bad_input(fmt::format("no device: image '{}' holds {} bytes: an image holds a "
+                                        "multiple of 4K from 32K to 16M",
+                                        path, held));
+    }
+    if (rb24sim_attach_image(path.c_str()) != 0)
+        throw bad_input(fmt::format(
+            "no device: image '{}' cannot be attached: it must be readable and writable", path));
+    chosen_image = path;
+}
+
+std::string device_description() {
+    return fmt::format("image {}", chosen_image);
+}
+
+} // namespace sramctl

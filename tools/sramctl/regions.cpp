@@ -1,0 +1,70 @@
+#include "regions.h"
+
+#include <fmt/format.h>
+
+#include "errors.h"
+#include "library_calls.h"
+#include "sas_place.h"
+
+namespace sramctl {
+
+namespace {
+
+const region_access store_access{"the usable store", vem_sram_read,    "vem_sram_read",
+                                 vem_sram_write,     "vem_sram_write", nullptr};
+const region_access sas_access{"the SAS area",     vem_sram_read_SAS,    "vem_sram_read_SAS",
+                               vem_sram_write_SAS, "vem_sram_write_SAS", vem_sas_registration};
+const region_access reserved_access{"the reserved block", vem_sram_read_res,
+                                    "vem_sram_read_res",  vem_sram_write_res,
+                                    "vem_sram_write_res", vem_res_mem_registration};
+
+} // namespace
+
+region find_region(region_kind kind, uint8_t mode) {
+    const store_sizes sizes = open_store(mode);
+    const layout l = layout_of(mode);
+    switch (kind) {
+    case region_kind::store:
+        break;
+    case region_kind::sas_area:
+        return {sas_access, l, sizes.logical, sas_place_of(l, sizes.logical).size};
+    case region_kind::reserved_block:
+        // Once registered, the usable size ends 4096 lower and the block
+        // reaches from 4096 below it to the top of the store.
+        return {reserved_access, l, sizes.logical, 2 * registered_logical_bytes};
+    }
+    return {store_access, l, sizes.logical, sizes.usable};
+}
+
+// A registration empties the log (its count byte) while ordinary offsets
+// still reach it, as they do in a fresh process: so the count is read
+// through them first and put back through the area afterwards.
+void enter_region(const region &r) {
+    if (r.access.registration == nullptr)
+        return;
+    const sas_place area = sas_place_of(r.in_layout, r.logical_size);
+    uint8_t count = 0;
+    expect_length("vem_sram_read", vem_sram_read(area.start, &count, 1), 1);
+    r.access.registration();
+    if (count != 0)
+        expect_length("vem_sram_write_SAS", vem_sram_write_SAS(0, &count, 1), 1);
+    const uint32_t usable = usable_size();
+    if (usable != r.logical_size - registered_logical_bytes)
+        throw call_failed("vem_sram_size after the registration", usable);
+}
+
+region open_region(region_kind kind, uint8_t mode) {
+    const region r = find_region(kind, mode);
+    enter_region(r);
+    return r;
+}
+
+void require_inside(const region &r, uint32_t offset, uint64_t length) {
+    if (uint64_t{offset} + length > r.size)
+        throw bad_input(fmt::format("offset {} and length {} pass the end of {}: it holds {} "
+                                    "bytes in the {} layout",
+                                    offset, length, r.access.name, r.size,
+                                    layout_name(r.in_layout)));
+}
+
+} // namespace sramctl
