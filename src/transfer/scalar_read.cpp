@@ -68,7 +68,10 @@ scalar read_word_at(uint32_t offset) {
         return {load_le16(b + k), false};
     }
     const uint32_t dev = mirrored_dword(offset);
-    if (guarded(dev) || !fetch_clipped(dev, b, sizeof b))
+    // A word at an even offset needs only its own double-word: the last one
+    // of the device has no successor to fetch.
+    const bool last = (offset & 1) == 0 && state.device_size - dev < sizeof b;
+    if (guarded(dev) || !fetch(dev, b, last ? dword_bytes : sizeof b))
         return failure;
     if ((offset & 1) == 0)
         return mirrored_value(load_le16(b), load_le16(b + 2));
