@@ -39,9 +39,11 @@ inline uint32_t mirrored_dword(uint32_t logical) {
     return (logical & ~1u) * 2;
 }
 
-// The distance between a logical offset of bank A and the same offset of bank B.
+// The distance between a logical offset of bank A and the same offset of
+// bank B: device_size / 4, rounded up to even where it is odd (sizes that
+// are no multiple of 8), so that bank B's words start on double-words too.
 inline uint32_t bank_distance(uint32_t device_size) {
-    return device_size >> 2;
+    return ((device_size >> 2) + 1) & ~1u;
 }
 
 // Size of the logical store in a layout, per bank in the dual-bank layout.

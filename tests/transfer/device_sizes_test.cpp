@@ -41,11 +41,6 @@ TEST_P(device_sizes, TheEndOfTheDeviceHolds) {
         EXPECT_TRUE(same_bytes(buffer, data));
 
         for (uint32_t width : {1u, 2u, 4u}) {
-            // Bank B lies device_size / 4 logical bytes above bank A; where
-            // that distance is odd, bank B's double-words fall on odd engine
-            // offsets, which no mirrored double-word has. Left open.
-            if (width == 4 && (mode & SRAM_MODE_DUAL) && (c.device_size / 4) % 2 != 0)
-                continue;
             SCOPED_TRACE("width " + std::to_string(width));
             const uint32_t offset = usable - width;
             const uint32_t value = 0xA1B2C3D4 & (width == 4 ? ~0u : (1u << (8 * width)) - 1);
