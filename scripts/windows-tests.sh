@@ -11,6 +11,6 @@ export WINEDEBUG=-all
 
 echo "== build-win"
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZAZIZ_TOOLS=OFF "$@" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 ninja -C build-win
 ctest --test-dir build-win --output-on-failure -j "$(nproc)"
