@@ -19,7 +19,9 @@ class inventory : public sram_test {
   protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(rb24sim_attach(MiB), 0);
-        ASSERT_EQ(load_razaziz().vem_sram_inventory(&found), 0);
+        const razaziz_api &api = load_razaziz();
+        ASSERT_EQ(api.vem_sram_inventory(&found), 0);
+        api.vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE); // frees the copy it loaded
         unload_razaziz();
     }
     static void TearDownTestSuite() {
