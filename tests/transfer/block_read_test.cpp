@@ -34,7 +34,7 @@ TEST_P(mirrored_fetch, BringsEveryPieceInOneTransfer) {
         bytes buffer(c.length + 4, 0xEE);
         EXPECT_EQ(sram().vem_sram_read(c.offset, buffer.data(), c.length),
                   static_cast<int32_t>(c.length));
-        bytes want(logical.begin() + from, logical.begin() + from + c.length);
+        bytes want(logical.data() + from, logical.data() + from + c.length);
         want.resize(c.length + 4, 0xEE);
         EXPECT_TRUE(same_bytes(buffer, want));
 
@@ -76,8 +76,8 @@ TEST_F(block_read, PlainRangesAreOneTransfer) {
             bytes buffer(length);
             EXPECT_EQ(sram().vem_sram_read(offset, buffer.data(), length),
                       static_cast<int32_t>(length));
-            EXPECT_TRUE(same_bytes(
-                buffer, bytes(device.begin() + offset, device.begin() + offset + length)));
+            EXPECT_TRUE(
+                same_bytes(buffer, bytes(device.data() + offset, device.data() + offset + length)));
             const std::string at = std::to_string(offset);
             const lines fetch = {"set " + at, "read " + at + " " + std::to_string(length)};
             EXPECT_EQ(requests(), (mode & SRAM_MODE_DIRECT) ? fetch : lines{});
@@ -125,7 +125,7 @@ TEST_P(copies_differ, StopsAtTheDifference) {
             }
             EXPECT_EQ(got, static_cast<int32_t>(c.length));
         } else {
-            std::copy_n(logical.begin() + c.offset, c.placed, want.begin());
+            std::copy_n(logical.data() + c.offset, c.placed, want.begin());
             EXPECT_EQ(got, c.placed == c.length ? static_cast<int32_t>(c.length) : 0);
         }
         EXPECT_TRUE(same_bytes(buffer, want));

@@ -59,10 +59,10 @@ TEST_P(mirrored_write, WritesEachPieceOnce) {
         if ((mode & SRAM_MODE_VERIFY) && !(mode & SRAM_MODE_NOCHECK))
             pass = joined(pass, read_back);
         bytes logical = old;
-        std::copy(source.begin(), source.end(), logical.begin() + c.offset);
+        std::copy(source.begin(), source.end(), logical.data() + c.offset);
         if (mode & SRAM_MODE_DUAL) {
             pass = joined(pass, moved(pass, bank_b_device));
-            std::copy(source.begin(), source.end(), logical.begin() + MiB / 4 + c.offset);
+            std::copy(source.begin(), source.end(), logical.data() + MiB / 4 + c.offset);
         }
         EXPECT_EQ(requests(), pass);
         EXPECT_TRUE(same_bytes(peek(0, MiB), mirror_image(logical))) << "device";

@@ -22,7 +22,7 @@ TEST_P(range, EndsAtTheUsableSize) {
                   static_cast<int32_t>(length));
         EXPECT_EQ(s.vem_sram_read(usable - length, buffer.data(), length),
                   static_cast<int32_t>(length));
-        EXPECT_TRUE(std::equal(data.begin(), data.begin() + length, buffer.begin()));
+        EXPECT_TRUE(std::equal(data.data(), data.data() + length, buffer.begin()));
     }
     for (uint32_t width : {1u, 2u, 4u}) {
         SCOPED_TRACE("value of " + std::to_string(width));

@@ -270,7 +270,7 @@ TEST_P(device_end, FetchesOnlyBytesThatExist) {
     poke(0, mirrored_layout ? mirror_image(logical) : logical);
     if (c.mode & SRAM_MODE_DUAL)
         poke(c.device_size / 2,
-             mirror_image(bytes(logical.begin(), logical.begin() + c.device_size / 4)));
+             mirror_image(bytes(logical.data(), logical.data() + c.device_size / 4)));
     for (uint32_t mode : {c.mode, c.mode | SRAM_MODE_DIRECT}) {
         SCOPED_TRACE(mode_text(mode));
         configure(mode);

@@ -80,7 +80,7 @@ TEST_P(scalar_store, WritesOnceKeepingTheOtherBytes) {
         EXPECT_EQ(requests(), pass);
 
         bytes written = numbered();
-        std::copy(c.window.begin(), c.window.end(), written.begin() + c.dev);
+        std::copy(c.window.begin(), c.window.end(), written.data() + c.dev);
         expect_device(written, c.in == dual ? written : numbered());
     }
 }
