@@ -129,6 +129,15 @@ TEST_F(configure_test, ReportedSizeAboveTheOpenedDeviceIsNotTrusted) {
     EXPECT_EQ(sram().vem_sram_size(), 4096);
 }
 
+// A size the device cannot hold: the copy cannot be had (no memory for it in
+// 32 bits, a short read in 64), so the library stays unconfigured.
+TEST_F(configure_test, SizeTooLargeForACopy) {
+    rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_SIZE, 0xFFFFFFF0u);
+    EXPECT_EQ(sram().vem_sram_access(0), 0xFF);
+    EXPECT_EQ(sram().vem_sram_readbyte(0), 0xFF);
+    EXPECT_EQ(sram().vem_sram_access(0), 0xFF) << "the copy is tried again, and fails again";
+}
+
 TEST_F(configure_test, DeviceOfSizeZero) {
     attach(0);
     EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
