@@ -1,7 +1,10 @@
-# The host library exports exactly the functions razaziz.dll exports: the
-# names of the .def file, nothing more (the platform layer and the C++
-# runtime stay hidden).
-#   cmake -DLIBRARY=librazaziz.so -DDEF=razaziz.def -P check_shared_exports.cmake
+# The host library exports exactly the functions razaziz.h declares, as
+# razaziz.dll does, and nothing more: the platform layer and the C++ runtime
+# stay hidden.
+#   cmake -DLIBRARY=librazaziz.so -DHEADER=razaziz.h -P check_shared_exports.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/declared_functions.cmake)
+razaziz_declared_functions(${HEADER} declared)
+
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
@@ -13,18 +16,10 @@ foreach(entry IN LISTS entries)
   string(REGEX REPLACE "^[0-9a-f]+ [TW] " "" name "${entry}")
   list(APPEND exported ${name})
 endforeach()
-
-file(STRINGS ${DEF} lines REGEX "^[ \t]+[A-Za-z_][A-Za-z0-9_]*@[0-9]+")
-set(expected "")
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE "^[ \t]+([A-Za-z_][A-Za-z0-9_]*)@.*" "\\1" name "${line}")
-  list(APPEND expected ${name})
-endforeach()
-
 list(SORT exported)
-list(SORT expected)
-list(LENGTH expected count)
-if(NOT count EQUAL 19 OR NOT exported STREQUAL expected)
-  message(FATAL_ERROR "exports differ\n  exported: ${exported}\n  expected: ${expected}")
+
+list(LENGTH declared count)
+if(NOT count EQUAL 19 OR NOT exported STREQUAL declared)
+  message(FATAL_ERROR "exports differ\n  exported: ${exported}\n  declared: ${declared}")
 endif()
-message(STATUS "${count} exports, as razaziz.def lists them")
+message(STATUS "${count} exports, as razaziz.h declares them")
