@@ -39,8 +39,9 @@ bool write_run(const pieces &p, const uint8_t *src) {
     return true;
 }
 
-// The expected bytes of the range's double-word d: the edges as they were
-// written, the run's words in both copies.
+// True when the range's double-words begin to end - 1, read back at dwords,
+// hold what the pass wrote: each edge as merged, the run's words in both
+// copies.
 bool span_holds(const pieces &p, const uint8_t *dwords, uint32_t begin, uint32_t end,
                 const uint8_t *src, const uint8_t *lead, const uint8_t *tail) {
     for (uint32_t d = begin; d < end;) {
