@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{{"restore", "/no/such/image"}, "cannot be read"},
         bad_input_case{{"dump", "/no/such/folder/out.img"}, "cannot be written"},
         bad_input_case{{"--size", "128K", "info"}, "holds 65536 bytes but --size asks for 131072"},
-        bad_input_case{{"--size", "1000", "info"}, "give a multiple of 4K from 32K to 16M"},
+        bad_input_case{{"--size", "1000", "info"}, "give a multiple of 4K from 32K to 1024M"},
         bad_input_case{{"--size", "big", "info"}, "--size 'big' is not a size"},
         bad_input_case{{"--image", "/", "info"}, "no device: image '/' is not a regular file"},
         bad_input_case{{"--image", "/no/such/folder/x.img", "info"}, "cannot be created"},

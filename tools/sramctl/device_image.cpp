@@ -18,8 +18,8 @@ namespace {
 constexpr uint32_t size_unit = 4096;
 // Each dual bank then still holds the 8192-byte reserved block.
 constexpr uint64_t smallest_size = 32 * 1024;
-// Every transfer of the whole device fits the library's staging buffer.
-constexpr uint64_t largest_size = 16 * 1024 * 1024;
+// vem_sram_size reports sizes as a signed 32-bit number.
+constexpr uint64_t largest_size = 1024 * 1024 * 1024;
 constexpr uint32_t default_size = 1024 * 1024;
 constexpr const char *default_image = "sram.img";
 
@@ -58,7 +58,7 @@ device_request parse_device_request(const std::optional<std::string> &image,
         const uint64_t bytes = parse_byte_count(*size, "--size");
         if (!allowed_size(bytes))
             throw bad_input(fmt::format(
-                "--size '{}' is not allowed: give a multiple of 4K from 32K to 16M", *size));
+                "--size '{}' is not allowed: give a multiple of 4K from 32K to 1024M", *size));
         request.size = static_cast<uint32_t>(bytes);
     }
     return request;
@@ -80,7 +80,7 @@ void select_device(const device_request &request) {
                                         path, held, *request.size));
         if (!allowed_size(held))
             throw bad_input(fmt::format("no device: image '{}' holds {} bytes: an image holds a "
-                                        "multiple of 4K from 32K to 16M",
+                                        "multiple of 4K from 32K to 1024M",
                                         path, held));
     }
     if (rb24sim_attach_image(path.c_str()) != 0)
