@@ -13,10 +13,6 @@ namespace razaziz {
 
 namespace {
 
-// Double-words one fetch stages in scratch; a device of up to 16 MiB never
-// needs more than one fetch.
-constexpr uint32_t fetch_dwords = scratch_size / dword_bytes;
-
 bool place_byte(const uint8_t *dword, uint32_t odd, uint8_t *dst, bool check) {
     if (check && copy1_byte(dword, odd) != copy2_byte(dword, odd))
         return false;
@@ -51,15 +47,11 @@ bool decode_span(const pieces &p, const uint8_t *dwords, uint32_t begin, uint32_
 uint32_t mirrored_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     const pieces p = split_range(offset, length);
     const bool check = compares_copies(state.mode);
-    for (uint32_t begin = 0; begin < p.dwords;) {
-        const uint32_t end = begin + std::min(fetch_dwords, p.dwords - begin);
-        const uint32_t at = p.first + dword_bytes * begin;
+    const bool placed = for_each_span(p, [&](uint32_t begin, uint32_t end, uint32_t at) {
         const uint8_t *dwords = fetch_view(at, dword_bytes * (end - begin), staging_for(at));
-        if (dwords == nullptr || !decode_span(p, dwords, begin, end, dst, length, check))
-            return 0;
-        begin = end;
-    }
-    return length;
+        return dwords != nullptr && decode_span(p, dwords, begin, end, dst, length, check);
+    });
+    return placed ? length : 0;
 }
 
 } // namespace

@@ -15,8 +15,6 @@ namespace razaziz {
 
 namespace {
 
-constexpr uint32_t stage_dwords = scratch_size / dword_bytes;
-
 // Reads an edge double-word from the device (never from the copy), merges
 // the byte into both copies of its half and writes it back.
 bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&edge)[dword_bytes]) {
@@ -28,7 +26,7 @@ bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&e
 
 bool write_run(const pieces &p, const uint8_t *src) {
     for (uint32_t done = 0; done < p.words;) {
-        const uint32_t n = std::min(stage_dwords, p.words - done);
+        const uint32_t n = std::min(span_dwords, p.words - done);
         const uint32_t at = p.run_offset() + dword_bytes * done;
         uint8_t *stage = staging_for(at);
         encode_words(src + 2 * done, stage, n);
@@ -66,16 +64,11 @@ bool span_holds(const pieces &p, const uint8_t *dwords, uint32_t begin, uint32_t
 // Reads back every double-word the pass wrote and compares both copies.
 bool verify_mirrored(const pieces &p, const uint8_t *src, const uint8_t *lead,
                      const uint8_t *tail) {
-    for (uint32_t begin = 0; begin < p.dwords;) {
-        const uint32_t end = begin + std::min(stage_dwords, p.dwords - begin);
-        const uint32_t at = p.first + dword_bytes * begin;
+    return for_each_span(p, [&](uint32_t begin, uint32_t end, uint32_t at) {
         uint8_t *stage = staging_for(at);
-        if (!read_back(at, stage, dword_bytes * (end - begin)) ||
-            !span_holds(p, stage, begin, end, src, lead, tail))
-            return false;
-        begin = end;
-    }
-    return true;
+        return read_back(at, stage, dword_bytes * (end - begin)) &&
+               span_holds(p, stage, begin, end, src, lead, tail);
+    });
 }
 
 uint32_t mirrored_write(uint32_t offset, const uint8_t *src, uint32_t length) {

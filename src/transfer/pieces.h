@@ -6,9 +6,11 @@
 // other on the device from the first one, F, 4 bytes apart.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "link/address_map.h"
+#include "link/state.h"
 
 namespace razaziz {
 
@@ -34,6 +36,22 @@ inline pieces split_range(uint32_t offset, uint32_t length) {
     p.first = mirrored_dword(offset);
     p.dwords = p.words + (p.lead ? 1 : 0) + (p.tail ? 1 : 0);
     return p;
+}
+
+// Double-words one staged transfer holds: a device of up to 16 MiB never
+// needs more than one.
+inline constexpr uint32_t span_dwords = scratch_size / dword_bytes;
+
+// Walks the range's double-words in spans that scratch can stage, calling
+// step(begin, end, device offset of begin) until a step returns false.
+template <typename Step> bool for_each_span(const pieces &p, Step step) {
+    for (uint32_t begin = 0; begin < p.dwords;) {
+        const uint32_t end = begin + std::min(span_dwords, p.dwords - begin);
+        if (!step(begin, end, p.first + dword_bytes * begin))
+            return false;
+        begin = end;
+    }
+    return true;
 }
 
 } // namespace razaziz
