@@ -1,6 +1,7 @@
 // The identification record: the driver's three texts and the library's
 // part number and revision, each a text and one NUL in its 32-byte field.
 #include <array>
+#include <cstddef>
 
 #include "sram_fixture.h"
 
@@ -10,6 +11,13 @@ using lines = std::vector<std::string>;
 using reply = std::array<char, 192>;
 
 constexpr char caller_byte = 0x5A;
+
+// The record callers declare: five 32-byte fields, 160 bytes, in both builds.
+static_assert(sizeof(sram_inventory) == 160);
+static_assert(offsetof(sram_inventory, driver_text_2) == 32);
+static_assert(offsetof(sram_inventory, driver_text_3) == 64);
+static_assert(offsetof(sram_inventory, library_part_number) == 96);
+static_assert(offsetof(sram_inventory, library_revision) == 128);
 
 // The driver's reply is process-wide and no call restores it, so the suite
 // puts back the one it found.
