@@ -9,7 +9,7 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 
 for pkg in cmake ninja-build g++ clang libgtest-dev libgmock-dev googletest libbenchmark-dev \
            libcli11-dev libfmt-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 \
-           clang-format xxd wine wine32:i386; do
+           clang-format wine wine32:i386; do
   have "$pkg" || need+=("$pkg")
 done
 
