@@ -14,7 +14,9 @@ namespace razaziz {
 namespace {
 
 constexpr uint8_t failed = 0xFF;
-constexpr uint32_t area_size = 4096; // device bytes the SAS area takes off the ordinary range
+// Logical offsets a registered SAS area takes off the top of the ordinary
+// range, in every layout (in the mirrored ones that is twice what it holds).
+constexpr uint32_t area_size = 4096;
 
 // The SAS area registered for this layout lies above the ordinary range.
 bool area_set_apart(uint8_t mode) {
