@@ -19,23 +19,14 @@ std::vector<uint8_t> mirrored_image(size_t words) {
     return dwords;
 }
 
-void decode_checked(benchmark::State &state) {
+// Arguments: words, and 1 to compare the copies (0 to take copy 1 unchecked).
+void decode(benchmark::State &state) {
     const auto words = static_cast<size_t>(state.range(0));
+    const bool check = state.range(1) != 0;
     const std::vector<uint8_t> dwords = mirrored_image(words);
     std::vector<uint8_t> out(2 * words);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(razaziz::decode_words(dwords.data(), out.data(), words, true));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(2 * words));
-}
-
-void decode_unchecked(benchmark::State &state) {
-    const auto words = static_cast<size_t>(state.range(0));
-    const std::vector<uint8_t> dwords = mirrored_image(words);
-    std::vector<uint8_t> out(2 * words);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(razaziz::decode_words(dwords.data(), out.data(), words, false));
+        benchmark::DoNotOptimize(razaziz::decode_words(dwords.data(), out.data(), words, check));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(2 * words));
@@ -62,8 +53,7 @@ void verify(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(2 * words));
 }
 
-BENCHMARK(decode_checked)->Arg(1 << 10)->Arg(1 << 18)->Arg(1 << 22);
-BENCHMARK(decode_unchecked)->Arg(1 << 10)->Arg(1 << 18)->Arg(1 << 22);
+BENCHMARK(decode)->ArgsProduct({{1 << 10, 1 << 18, 1 << 22}, {1, 0}})->ArgNames({"words", "check"});
 BENCHMARK(encode)->Arg(1 << 10)->Arg(1 << 18)->Arg(1 << 22);
 BENCHMARK(verify)->Arg(1 << 10)->Arg(1 << 18)->Arg(1 << 22);
 
