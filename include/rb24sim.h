@@ -32,6 +32,15 @@
  * 0, ...) are ignored at inject time. rb24sim_stick makes one device byte
  * ignore writes and read as a fixed value, within the device only.
  *
+ * Power loss: rb24sim_cut_power_after lets the device take only that many
+ * more bytes of writes. The write that would pass the limit stores its bytes
+ * up to it and fails; from then on the device has no power and every
+ * request fails, as on a machine whose supply is gone. Power returns with
+ * rb24sim_restore_power (or any attach): the device keeps its bytes, and
+ * handles, faults, stuck bytes and the trace are fresh, as after an attach.
+ * An image file holds every byte the device stored before the cut, so a
+ * fresh rb24sim_attach_image of it serves as well.
+ *
  * All calls are thread-safe: one lock guards the whole simulator. */
 #ifndef RB24SIM_H
 #define RB24SIM_H
@@ -104,6 +113,13 @@ RB24SIM_API void rb24sim_clear_faults(void);
  * returns how many were recorded. */
 RB24SIM_API size_t rb24sim_trace(struct rb24sim_event *out, size_t max);
 RB24SIM_API void rb24sim_clear_trace(void);
+
+/* Power loss after `bytes` more bytes of writes; see above. */
+RB24SIM_API void rb24sim_cut_power_after(uint32_t bytes);
+/* Power returns; the device keeps its bytes. */
+RB24SIM_API void rb24sim_restore_power(void);
+/* 1 while the device has power, 0 after a cut until power returns. */
+RB24SIM_API int rb24sim_has_power(void);
 
 RB24SIM_API uint32_t rb24sim_open_handles(void);
 /* While on, an open fails while another handle is open. */

@@ -129,6 +129,21 @@ uint32_t rb24sim_open_handles(void) {
     return static_cast<uint32_t>(state->handles.size());
 }
 
+void rb24sim_cut_power_after(uint32_t bytes) {
+    locked_state state;
+    state->power.cut_after(bytes);
+}
+
+void rb24sim_restore_power(void) {
+    locked_state state;
+    state->restore_power();
+}
+
+int rb24sim_has_power(void) {
+    locked_state state;
+    return state->power.on() ? 1 : 0;
+}
+
 void rb24sim_set_exclusive(int on) {
     locked_state state;
     state->exclusive = on != 0;

@@ -47,7 +47,8 @@ int transfer(uint32_t request, intptr_t handle, uint8_t *read_to, const uint8_t 
     rb24sim_event event{request, open != nullptr ? open->position : 0, length, 0, 0};
     const bool writing = request == RB24SIM_WRITE;
     const bool has_buffer = length == 0 || (writing ? write_from != nullptr : read_to != nullptr);
-    if (open != nullptr && has_buffer && !rb24sim::fired_as(fault, RB24SIM_FAIL)) {
+    if (state->power.on() && open != nullptr && has_buffer &&
+        !rb24sim::fired_as(fault, RB24SIM_FAIL)) {
         // A handle exists only while its device does.
         rb24sim::device &dev = *state->dev;
         uint32_t moved = dev.available(open->position, length);
@@ -56,7 +57,9 @@ int transfer(uint32_t request, intptr_t handle, uint8_t *read_to, const uint8_t 
         }
         bool stored = true;
         if (writing) {
-            stored = dev.write(open->position, write_from, moved);
+            // A write cut by a power loss stores its first bytes and fails.
+            const uint32_t admitted = state->power.admit_write(moved);
+            stored = dev.write(open->position, write_from, admitted) && admitted == moved;
         } else {
             dev.read(open->position, read_to, moved);
         }
@@ -82,7 +85,7 @@ intptr_t rb24sim_driver_open(const char *path) {
     const auto fault = state->faults.take(RB24SIM_OPEN);
     attach_from_environment(*state);
     intptr_t handle = -1;
-    if (!rb24sim::fired_as(fault, RB24SIM_FAIL) && may_open(*state, path)) {
+    if (state->power.on() && !rb24sim::fired_as(fault, RB24SIM_FAIL) && may_open(*state, path)) {
         try {
             state->handles.emplace(state->next_handle, rb24sim::open_handle{});
             handle = state->next_handle++;
@@ -106,8 +109,8 @@ int rb24sim_driver_write(intptr_t handle, const void *buffer, uint32_t length, u
 int rb24sim_driver_close(intptr_t handle) {
     locked_state state;
     const auto fault = state->faults.take(RB24SIM_CLOSE);
-    const bool closed =
-        !rb24sim::fired_as(fault, RB24SIM_FAIL) && state->handles.erase(handle) == 1;
+    const bool closed = state->power.on() && !rb24sim::fired_as(fault, RB24SIM_FAIL) &&
+                        state->handles.erase(handle) == 1;
     state->trace.record(rb24sim_event{RB24SIM_CLOSE, 0, 0, 0, closed ? 1 : 0});
     return closed ? 1 : 0;
 }

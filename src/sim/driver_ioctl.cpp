@@ -73,8 +73,8 @@ extern "C" int rb24sim_driver_ioctl(intptr_t handle, uint32_t code, const void *
     rb24sim_event event{request, request == RB24SIM_SET_OFFSET ? input : 0, 0, 0, 0};
     open_handle *open = state->find(handle);
     const uint32_t needed = reply_size(request);
-    if (request != 0 && open != nullptr && has_input && out != nullptr && out_size >= needed &&
-        !fired_as(fault, RB24SIM_FAIL)) {
+    if (state->power.on() && request != 0 && open != nullptr && has_input && out != nullptr &&
+        out_size >= needed && !fired_as(fault, RB24SIM_FAIL)) {
         answer(*state, *open, request, input, fault, static_cast<uint8_t *>(out));
         if (returned != nullptr) {
             *returned = needed;

@@ -39,10 +39,18 @@ inventory_reply default_inventory() {
 
 void sim_state::replace_device(std::unique_ptr<device> next) {
     dev = std::move(next);
+    restore_power();
+    device_chosen = true;
+}
+
+void sim_state::restore_power() {
     handles.clear();
     faults.clear();
+    if (dev) {
+        dev->unstick_all();
+    }
     trace.clear();
-    device_chosen = true;
+    power.restore();
 }
 
 open_handle *sim_state::find(intptr_t handle) {

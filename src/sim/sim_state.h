@@ -11,6 +11,7 @@
 #include "device.h"
 #include "faults.h"
 #include "link/driver_protocol.h"
+#include "power_supply.h"
 #include "trace_log.h"
 
 namespace rb24sim {
@@ -30,6 +31,7 @@ struct sim_state {
     std::map<intptr_t, open_handle> handles;
     intptr_t next_handle = 1;
     fault_queue faults;
+    power_supply power;
     trace_log trace;
     inventory_reply inventory = default_inventory();
     bool exclusive = false;
@@ -38,8 +40,12 @@ struct sim_state {
     bool device_chosen = false;
 
     // What attach, attach_image and detach do: a new device (or none), its
-    // handles, faults, stuck bytes and trace all fresh.
+    // handles, faults, stuck bytes, trace and power all fresh.
     void replace_device(std::unique_ptr<device> next);
+
+    // Power returns to the device it had: its bytes stay, everything else is
+    // fresh as after an attach.
+    void restore_power();
 
     open_handle *find(intptr_t handle);
 };
