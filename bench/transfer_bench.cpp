@@ -1,5 +1,5 @@
 // Block and scalar transfers through the library on the simulated device:
-// served from the in-memory copy (no device request) and from the device.
+// served from the shadow (no device request) and from the device.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>

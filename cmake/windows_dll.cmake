@@ -3,23 +3,13 @@
 # library that lets mingw programs declaring the functions __stdcall link.
 set(RAZAZIZ_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/src/platform/windows)
 set(RAZAZIZ_DEF ${RAZAZIZ_WINDOWS_DIR}/razaziz.def)
-# The identification the DLL's version resource carries; the inventory
-# record reports the same texts.
-set(RAZAZIZ_PART_NUMBER "LWD 517 3846")
-set(RAZAZIZ_REVISION "K3F27")
-
-configure_file(${RAZAZIZ_WINDOWS_DIR}/razaziz_version.h.in
-               ${CMAKE_CURRENT_BINARY_DIR}/generated/razaziz_version.h @ONLY)
-
 target_sources(razaziz PRIVATE
   ${RAZAZIZ_WINDOWS_DIR}/dll_entry.cpp
   ${RAZAZIZ_WINDOWS_DIR}/version.rc)
 set_source_files_properties(${RAZAZIZ_WINDOWS_DIR}/version.rc PROPERTIES
-  INCLUDE_DIRECTORIES ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  INCLUDE_DIRECTORIES ${RAZAZIZ_GENERATED})
 
 set_target_properties(razaziz PROPERTIES
-  RAZAZIZ_PART_NUMBER "${RAZAZIZ_PART_NUMBER}"
-  RAZAZIZ_REVISION "${RAZAZIZ_REVISION}"
   OUTPUT_NAME razaziz
   PREFIX ""
   # Out of the way of the import library below, which callers use.

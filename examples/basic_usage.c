@@ -38,7 +38,7 @@ int main(void) {
     int32_t usable;
     unsigned slot;
 
-    /* 1. Configure: opens the device, loads the in-memory copy, sizes the store. */
+    /* 1. Configure: opens the device, loads the shadow, sizes the store. */
     if (vem_sram_access(APP_MODE) != 0)
         return fail("vem_sram_access");
 

@@ -26,6 +26,12 @@
  *             the copies unless SRAM_MODE_NOCHECK is set.
  *   dual      the mirrored layout kept in two banks (the lower and upper half
  *             of the device); every write goes to both banks.
+ *   razaziz_layout.h says where each layout keeps every byte on the device.
+ *
+ * The shadow
+ *   Unless the mode has SRAM_MODE_DIRECT, the library keeps the shadow, an
+ *   in-memory image of the whole device read once when it is configured:
+ *   reads are served from it, and every write goes to the device and to it.
  *
  * Results
  *   block transfers    the length on success, 0 on refusal or failure.
@@ -58,11 +64,17 @@ extern "C" {
 
 /* Mode bits of vem_sram_access. */
 #define SRAM_MODE_MIRROR 0x01u  /* mirrored layout */
-#define SRAM_MODE_DIRECT 0x02u  /* read from the device, not from the in-memory copy */
+#define SRAM_MODE_DIRECT 0x02u  /* read from the device, not from the shadow */
 #define SRAM_MODE_VERIFY 0x04u  /* read every write back and compare it */
 #define SRAM_MODE_DUAL 0x08u    /* dual-bank layout (implies SRAM_MODE_MIRROR) */
 #define SRAM_MODE_NOCHECK 0x40u /* mirrored layout without comparing the two copies */
 #define SRAM_MODE_RELEASE 0x80u /* configure, then release the library */
+
+/* Failure results (see Results above). A stored 0xFF or 0xFFFFFFFF reads
+ * back as the same value, and a refused range returns 0 everywhere. */
+#define RAZAZIZ_FAILED_BYTE 0xFFu /* vem_sram_access, vem_sram_readbyte, the scalar writes */
+#define RAZAZIZ_FAILED_VALUE (-1) /* vem_sram_readword, vem_sram_readdword */
+#define RAZAZIZ_NO_DEVICE (-1)    /* vem_sram_size, vem_sram_inventory: no device to open */
 
 /* Identification record filled by vem_sram_inventory: 160 bytes. Each field
  * receives a text of at most 31 characters and its NUL; the bytes behind
@@ -79,11 +91,11 @@ typedef struct sram_inventory {
 
 /* Configures the library with a mode byte (low 8 bits of mode): opens the
  * device if needed, creates the lock and the work buffer, loads the
- * in-memory copy of the whole device unless SRAM_MODE_DIRECT is set, and
+ * shadow unless SRAM_MODE_DIRECT is set, and
  * computes the sizes. SRAM_MODE_DUAL adds SRAM_MODE_MIRROR. With
  * SRAM_MODE_RELEASE the library configures and then releases: buffers
  * freed, lock deleted, link closed. Returns 0 on success, 0xFF when the
- * device cannot be opened or sized, the copy cannot be loaded, or memory
+ * device cannot be opened or sized, the shadow cannot be loaded, or memory
  * runs out. No lock; see the calling order. */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_access(uint32_t mode);
 

@@ -3,25 +3,16 @@
 // the library is in progress.
 #include <cstdlib>
 
-#include "link/address_map.h"
+#include "link/access_mode.h"
 #include "link/driver.h"
 #include "link/link.h"
+#include "link/registration.h"
 #include "link/state.h"
-#include "razaziz.h"
+#include "razaziz_layout.h"
 
 namespace razaziz {
 
 namespace {
-
-constexpr uint8_t failed = 0xFF;
-// Logical offsets a registered SAS area takes off the top of the ordinary
-// range, in every layout (in the mirrored ones that is twice what it holds).
-constexpr uint32_t area_size = 4096;
-
-// The SAS area registered for this layout lies above the ordinary range.
-bool area_set_apart(uint8_t mode) {
-    return state.sas_registered || (dual_layout(mode) && state.sas_dual_registered);
-}
 
 void release() {
     state.link_open = false;
@@ -29,30 +20,27 @@ void release() {
     std::free(state.scratch);
     state.scratch = nullptr;
     drop_shadow();
-    state.mode = SRAM_MODE_DIRECT;
+    state.mode = decode_mode(SRAM_MODE_DIRECT);
     DeleteCriticalSection(&state.lock);
     state.lock_ready = false;
 }
 
-// Everything after the device is open: the lock, the buffers, the copy and
-// the sizes of the new mode.
-uint8_t configure(uint8_t mode) {
+// Everything after the device is open: the lock, the buffers, the shadow and
+// the sizes of the new mode. False when a buffer or the shadow is missing.
+bool configure() {
     if (!state.lock_ready) {
         InitializeCriticalSection(&state.lock);
         state.lock_ready = true;
     }
-    if (dual_layout(mode))
-        state.mode = static_cast<uint8_t>(mode | SRAM_MODE_MIRROR);
-    uint8_t result = 0;
+    bool complete = true;
     if (state.scratch == nullptr) {
         state.scratch = static_cast<uint8_t *>(std::malloc(scratch_size + staging_alignment));
-        if (state.scratch == nullptr)
-            result = failed;
+        complete = state.scratch != nullptr;
     }
-    if (!(state.mode & SRAM_MODE_DIRECT) && !state.shadow_loaded && !load_shadow())
-        result = failed;
+    if (!state.mode.reads_device && !state.shadow_loaded && !load_shadow())
+        complete = false;
     vem_sram_size();
-    return result;
+    return complete;
 }
 
 } // namespace
@@ -62,33 +50,29 @@ uint8_t configure(uint8_t mode) {
 using namespace razaziz;
 
 extern "C" uint8_t RAZAZIZ_CALL vem_sram_access(uint32_t mode) {
-    const auto mode_byte = static_cast<uint8_t>(mode);
     state.configured = false;
-    state.mode = mode_byte; // decides whether a first open loads the copy
-    if (open_link() != 0)
-        return failed;
-    const uint8_t result = configure(mode_byte);
-    if (mode_byte & SRAM_MODE_RELEASE) {
+    state.mode = decode_mode(mode); // decides whether a first open loads the shadow
+    if (!open_link())
+        return RAZAZIZ_FAILED_BYTE;
+    const bool complete = configure();
+    if (state.mode.releases) {
         release();
-        return result;
+    } else {
+        state.configured = complete;
     }
-    state.configured = result == 0;
-    return result;
+    return complete ? 0 : RAZAZIZ_FAILED_BYTE;
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_size(void) {
-    if (open_link() != 0)
-        return -1;
+    if (!open_link())
+        return RAZAZIZ_NO_DEVICE;
     uint32_t reported = 0;
     if (!driver::query_size(state.device, reported))
         reported = 0;
-    // Never more than the device opened: the copy and every bound follow that size.
+    // Never more than the device opened: the shadow and every bound follow that size.
     const uint32_t size = reported < state.device_size ? reported : state.device_size;
-    const uint32_t logical = logical_size_of(state.mode, size);
-    uint32_t usable = logical;
-    if (area_set_apart(state.mode))
-        usable = logical > area_size ? logical - area_size : 0;
-    state.logical_size = logical;
-    state.usable_size = usable;
-    return static_cast<int32_t>(usable);
+    const razaziz_layout layout = state.mode.layout;
+    state.logical_size = razaziz_logical_size(layout, size);
+    state.usable_size = razaziz_usable_size(state.logical_size, area_set_apart(layout));
+    return static_cast<int32_t>(state.usable_size);
 }

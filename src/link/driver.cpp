@@ -1,6 +1,6 @@
 #include "link/driver.h"
 
-#include "link/little_endian.h"
+#include "razaziz_layout.h"
 
 namespace razaziz::driver {
 
@@ -20,7 +20,7 @@ bool query_size(HANDLE device, uint32_t &size) {
     if (!DeviceIoControl(device, rb24::IOCTL_SRAM_GET_SIZE, in, sizeof in, out, sizeof out,
                          &returned, nullptr))
         return false;
-    size = load_le32(out);
+    size = razaziz_load_le32(out);
     return true;
 }
 
@@ -37,12 +37,12 @@ namespace {
 bool set_offset(HANDLE device, uint32_t offset) {
     uint8_t in[rb24::word_buffer_size];
     uint8_t status[rb24::word_buffer_size] = {};
-    store_le32(in, offset);
+    razaziz_store_le32(in, offset);
     DWORD returned = 0;
     if (!DeviceIoControl(device, rb24::IOCTL_SRAM_SET_OFFSET, in, sizeof in, status, sizeof status,
                          &returned, nullptr))
         return false;
-    return load_le32(status) == rb24::offset_taken;
+    return razaziz_load_le32(status) == rb24::offset_taken;
 }
 
 // Both halves run on the same handle with nothing between them; the library

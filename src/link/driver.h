@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "link/driver_protocol.h"
 #include "platform/platform.h"
+#include "protocol/rb24_protocol.h"
 
 namespace razaziz::driver {
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/address_map.h"
 #include "link/driver.h"
 #include "link/state.h"
 
@@ -25,32 +24,31 @@ void close_held_handle() {
 
 } // namespace
 
-int open_link() {
+bool open_link() {
     if (state.link_open)
-        return 0;
+        return true;
     close_held_handle();
     state.device = driver::open_device();
     if (!holds_handle())
-        return 1;
+        return false;
     uint32_t size = 0;
     if (!driver::query_size(state.device, size)) {
         close_held_handle();
-        return 1;
+        return false;
     }
     state.link_open = true;
     state.device_size = size;
     state.guard_limit = size;
-    if ((state.mode & SRAM_MODE_DIRECT) || state.released)
-        return size != 0 ? 0 : 1;
-    if (!load_shadow())
-        return 1;
-    return size != 0 ? 0 : 1;
+    // A device of 0 bytes is open but holds nothing: the first open says so.
+    if (state.mode.reads_device || state.released)
+        return size != 0;
+    return load_shadow() && size != 0;
 }
 
 bool load_shadow() {
     state.shadow_loaded = false;
     if (state.shadow == nullptr) {
-        // One byte at least, so that an empty device still has a copy to hold.
+        // One byte at least, so that an empty device still has a shadow to hold.
         state.shadow =
             static_cast<uint8_t *>(std::malloc(state.device_size ? state.device_size : 1));
         if (state.shadow == nullptr)
@@ -82,31 +80,31 @@ void shadow_get(uint32_t device_offset, void *dst, uint32_t length) {
 
 namespace {
 
-bool reads_from_copy() {
-    return !(state.mode & SRAM_MODE_DIRECT) && state.shadow_loaded;
+bool reads_from_shadow() {
+    return !state.mode.reads_device && state.shadow_loaded;
 }
 
 } // namespace
 
 bool device_read(uint32_t device_offset, void *dst, uint32_t length) {
-    if (open_link() != 0)
+    if (!open_link())
         return false;
     uint32_t count = 0;
     return driver::positioned_read(state.device, device_offset, dst, length, count) &&
            count == length;
 }
 
-// A loaded copy implies an open link: only the release closes the link, and
-// it drops the copy.
+// A loaded shadow implies an open link: only the release closes the link,
+// and it drops the shadow.
 bool fetch(uint32_t device_offset, void *dst, uint32_t length) {
-    if (!reads_from_copy())
+    if (!reads_from_shadow())
         return device_read(device_offset, dst, length);
     shadow_get(device_offset, dst, length);
     return true;
 }
 
 const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging) {
-    if (reads_from_copy())
+    if (reads_from_shadow())
         return state.shadow + device_offset;
     return device_read(device_offset, staging, length) ? staging : nullptr;
 }
@@ -119,7 +117,7 @@ bool read_back(uint32_t device_offset, void *dst, uint32_t length) {
 }
 
 bool device_write(uint32_t device_offset, const void *src, uint32_t length) {
-    if (open_link() != 0)
+    if (!open_link())
         return false;
     uint32_t count = 0;
     const bool ok = driver::positioned_write(state.device, device_offset, src, length, count);

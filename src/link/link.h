@@ -1,5 +1,6 @@
-// The link to the device: opening and sizing it, the in-memory copy, and
-// the reads and writes the engines make through them.
+// The link to the device: opening and sizing it, the shadow (the in-memory
+// image of the whole device), and the reads and writes the engines make
+// through them.
 #pragma once
 
 #include <cstdint>
@@ -7,39 +8,40 @@
 namespace razaziz {
 
 // Opens and sizes the device unless the link is already open, and loads the
-// in-memory copy when the mode reads from it and no release happened yet.
-// 0 when the device is open and sized (and the copy loaded where this call
-// had to load it), 1 on failure.
-int open_link();
+// shadow when the mode reads from it and no release happened yet. True when
+// the device is open and sized (and the shadow loaded where this call had to
+// load it).
+bool open_link();
 
-// Loads the whole device into the in-memory copy with one positioned read,
-// allocating the copy first where it is missing. False on failure; the copy
-// then stays marked as not loaded.
+// Loads the whole device into the shadow with one positioned read,
+// allocating the shadow first where it is missing. False on failure; the
+// shadow then stays marked as not loaded.
 bool load_shadow();
 
-// Frees the in-memory copy.
+// Frees the shadow.
 void drop_shadow();
 
-// Copies into and out of the in-memory copy at a device offset. No bounds
-// test: callers pass ranges inside the device. shadow_put does nothing
-// while there is no copy.
+// Copies into and out of the shadow at a device offset. No bounds test:
+// callers pass ranges inside the device. shadow_put does nothing while
+// there is no shadow.
 void shadow_put(uint32_t device_offset, uint32_t length, const void *src);
 void shadow_get(uint32_t device_offset, void *dst, uint32_t length);
 
 // The engines' device access. Each opens the link first and fails when it
 // cannot; a transfer that moves fewer bytes than asked fails.
 
-// Bytes of the store: from the in-memory copy unless the mode reads from
-// the device (or no copy is loaded).
+// Bytes of the store: from the shadow unless the mode reads from the device
+// (or no shadow is loaded).
 bool fetch(uint32_t device_offset, void *dst, uint32_t length);
-// The same bytes as a pointer: into the copy, or into staging after a
+// The same bytes as a pointer: into the shadow, or into staging after a
 // device read. Null on failure.
 const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging);
-// Always from the device; the copy is not touched.
+// Always from the device; the shadow is not touched.
 bool device_read(uint32_t device_offset, void *dst, uint32_t length);
-// A read-back of written bytes: from the device, then into the copy.
+// A read-back of written bytes: from the device, then into the shadow.
 bool read_back(uint32_t device_offset, void *dst, uint32_t length);
-// To the device; the copy takes exactly the bytes the driver reported written.
+// To the device; the shadow takes exactly the bytes the driver reported
+// written.
 bool device_write(uint32_t device_offset, const void *src, uint32_t length);
 
 } // namespace razaziz

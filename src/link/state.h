@@ -1,35 +1,40 @@
 // The library's one state record. There is exactly one per process; every
 // field starts at zero apart from the two identification texts.
+//
+// The library is C++ without exceptions or RTTI: every failure is a result
+// value, as the C interface reports it, and nothing allocates per call.
 #pragma once
 
 #include <cstdint>
 
+#include "link/access_mode.h"
 #include "platform/platform.h"
+#include "razaziz_identity.h"
 
 namespace razaziz {
 
 inline constexpr uint32_t scratch_size = 0x1000000; // 16 MiB staging buffer of block transfers
 // Staged bytes sit at the same offset within a cache line as their device
-// bytes in the in-memory copy: copies between the two then run at full
-// speed instead of stalling on addresses that alias.
+// bytes in the shadow: copies between the two then run at full speed
+// instead of stalling on addresses that alias.
 inline constexpr uint32_t staging_alignment = 64;
 
 struct sram_state {
-    char part_number[16] = "LWD 517 3846";
-    char revision[8] = "K3F27";
+    char part_number[16] = RAZAZIZ_PART_NUMBER;
+    char revision[8] = RAZAZIZ_REVISION;
 
     CRITICAL_SECTION lock{}; // re-entrant library lock, valid while lock_ready
     HANDLE device{};         // the one device handle the library holds, if any
-    uint8_t mode{};          // mode byte of the latest vem_sram_access
+    access_mode mode{};      // decoded mode byte of the latest vem_sram_access
 
-    bool released{};      // a release happened: open_link no longer loads the copy
+    bool released{};      // a release happened: open_link no longer loads the shadow
     bool link_open{};     // device is open and device_size is known
     bool lock_ready{};    // lock is initialised
     bool configured{};    // the latest vem_sram_access returned 0 and did not release
     bool shadow_loaded{}; // shadow holds a completely loaded image of the device
 
     uint8_t *scratch{}; // scratch_size + staging_alignment bytes, from configuration to release
-    uint8_t *shadow{};  // device_size bytes: the in-memory copy
+    uint8_t *shadow{};  // device_size bytes: the shadow, byte i holding device byte i
 
     uint32_t guard_limit{}; // device offset: mirrored byte and word reads refuse at or above it
     uint32_t device_size{};
@@ -37,9 +42,10 @@ struct sram_state {
     uint32_t usable_size{};
 
     // The SAS area was registered for the single-bank layouts, for the
-    // dual-bank layout. Its base always follows the device now open: the
-    // top of the device (of each bank), so that it never lands in ordinary
-    // data of a device opened after the registration.
+    // dual-bank layout (link/registration.h). Its base always follows the
+    // device now open: the top of the device (of each bank), so that it
+    // never lands in ordinary data of a device opened after the
+    // registration.
     bool sas_registered{};
     bool sas_dual_registered{};
 };

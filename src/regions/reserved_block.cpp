@@ -1,25 +1,23 @@
-// The reserved block: a window at the top of the logical store, from 4096
-// bytes below the usable size up to the logical size, reached by block
-// offsets through the ordinary engines. It holds 4096 bytes before the
-// sizes are computed after a registration and 8192 after, when its upper
-// half is the SAS area.
+// The reserved block and its exported functions: a window at the top of the
+// logical store, from 4096 bytes below the usable size up to the logical
+// size, reached by block offsets through the ordinary engines. It holds 4096
+// bytes before the sizes are computed after a registration and 8192 after,
+// when its upper half is the SAS area.
 #include "link/library_lock.h"
 #include "link/range.h"
 #include "link/state.h"
-#include "razaziz.h"
+#include "razaziz_layout.h"
 #include "regions/sas_area.h"
-#include "transfer/banks.h"
+#include "transfer/block_transfer.h"
 
 using namespace razaziz;
 
 namespace {
 
-constexpr int64_t block_below_usable = 4096;
-
 template <typename Transfer>
 int32_t block_transfer(uint32_t offset, uint32_t length, Transfer move) {
     return with_library_lock(0, [&]() -> int32_t {
-        const int64_t start = int64_t{state.usable_size} - block_below_usable + offset;
+        const int64_t start = razaziz_reserved_block_start(state.usable_size) + offset;
         if (start < 0 || exceeds(static_cast<uint64_t>(start), length, state.logical_size))
             return 0;
         return static_cast<int32_t>(move(static_cast<uint32_t>(start)));

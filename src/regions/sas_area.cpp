@@ -1,52 +1,81 @@
-// Placement and registration of the SAS area, shared by both registrations.
+// The SAS area: its placement and registration, shared by both
+// registrations, and the exported functions vem_sas_registration,
+// vem_sram_read_SAS and vem_sram_write_SAS.
 #include "regions/sas_area.h"
 
-#include "link/address_map.h"
 #include "link/library_lock.h"
+#include "link/range.h"
+#include "link/registration.h"
 #include "link/state.h"
-#include "razaziz.h"
+#include "razaziz_layout.h"
+#include "transfer/block_transfer.h"
 
 namespace razaziz {
 
 namespace {
 
-// The mirrored layouts keep 2048 bytes in the area's 4096 device bytes.
-constexpr uint32_t mirrored_area_size = sas_device_bytes / 2;
-
-bool registered(uint8_t mode) {
-    return dual_layout(mode) ? state.sas_dual_registered : state.sas_registered;
+// The area of a layout on the device now open; false when it does not fit.
+bool area_of(razaziz_layout layout, sas_area &area) {
+    if (!razaziz_sas_area_fits(layout, state.device_size))
+        return false;
+    area.start = razaziz_sas_area_start(layout, state.device_size);
+    area.size = razaziz_sas_area_size(layout);
+    return true;
 }
 
-// The area of a layout on the device now open; false when it does not fit.
-bool area_of(uint8_t mode, sas_area &area) {
-    const uint32_t logical = logical_size_of(mode, state.device_size);
-    area.size = mirrored_layout(mode) ? mirrored_area_size : sas_device_bytes;
-    if (logical < area.size)
-        return false;
-    area.start = logical - area.size;
-    return true;
+template <typename Transfer>
+int32_t area_transfer(uint32_t offset, uint32_t length, Transfer move) {
+    return with_library_lock(0, [&]() -> int32_t {
+        sas_area area{};
+        if (!current_sas_area(area) || exceeds(offset, length, area.size))
+            return 0;
+        return static_cast<int32_t>(move(area.start + offset));
+    });
 }
 
 } // namespace
 
 bool current_sas_area(sas_area &area) {
-    return registered(state.mode) && area_of(state.mode, area);
+    return area_registered(state.mode.layout) && area_of(state.mode.layout, area);
 }
 
 void register_sas_area() {
     sas_area area{};
-    if (!area_of(state.mode, area))
+    if (!area_of(state.mode.layout, area))
         return;
-    if (dual_layout(state.mode))
-        state.sas_dual_registered = true;
-    else
-        state.sas_registered = true;
+    register_area(state.mode.layout);
     // Empties the log: the count byte at area offset 0. The ordinary range
     // test lets the byte through only while the usable size still covers
     // the area, so a registration repeated after the sizes were computed
     // leaves the log alone and never writes into ordinary data.
     vem_sram_writebyte(area.start, 0);
-    state.guard_limit = state.device_size - sas_device_bytes;
+    state.guard_limit = state.device_size - RAZAZIZ_SAS_DEVICE_BYTES;
 }
 
 } // namespace razaziz
+
+using namespace razaziz;
+
+extern "C" int32_t RAZAZIZ_CALL vem_sas_registration(void) {
+    if (state.device_size == 0) {
+        vem_sram_access(SRAM_MODE_DIRECT);
+        vem_sram_size();
+    }
+    return with_library_lock(0, [] {
+        register_sas_area();
+        return 0;
+    });
+}
+
+extern "C" int32_t RAZAZIZ_CALL vem_sram_read_SAS(uint32_t offset, void *buffer, uint32_t length) {
+    return area_transfer(offset, length, [&](uint32_t at) {
+        return read_banks(at, static_cast<uint8_t *>(buffer), length);
+    });
+}
+
+extern "C" int32_t RAZAZIZ_CALL vem_sram_write_SAS(uint32_t offset, const void *buffer,
+                                                   uint32_t length) {
+    return area_transfer(offset, length, [&](uint32_t at) {
+        return write_banks(at, static_cast<const uint8_t *>(buffer), length);
+    });
+}

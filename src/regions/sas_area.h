@@ -1,5 +1,6 @@
 // The SAS area: device bytes at the top of the store set apart from the
-// ordinary range, reached by area offsets. Where it lies in each layout:
+// ordinary range, reached by area offsets. Where it lies in each layout
+// (razaziz_layout.h has the numbers):
 //
 //   plain     the top 4096 device bytes; area offset a is logical (and
 //             device) offset device_size - 4096 + a.
@@ -15,9 +16,6 @@
 #include <cstdint>
 
 namespace razaziz {
-
-inline constexpr uint32_t sas_device_bytes = 4096; // device bytes of the area per bank
-inline constexpr uint32_t exception_log_slots = 127;
 
 struct sas_area {
     uint32_t start; // logical offset of area offset 0 (of bank A in the dual-bank layout)

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rb24sim_driver.h"
+#include "protocol/rb24sim_driver.h"
 #include "sim_state.h"
 
 using rb24sim::locked_state;

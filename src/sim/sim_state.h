@@ -1,6 +1,10 @@
 // Everything the simulator knows, and the lock that guards it. Both the
 // driver side and the control API reach the state only through
 // locked_state, so each call sees and leaves it whole.
+//
+// The simulator is ordinary C++ with exceptions and the standard library:
+// it stands in for a driver and ships apart from the library. No exception
+// leaves its C API; each entry point catches what it can meet.
 #pragma once
 
 #include <array>
@@ -10,8 +14,8 @@
 
 #include "device.h"
 #include "faults.h"
-#include "link/driver_protocol.h"
 #include "power_supply.h"
+#include "protocol/rb24_protocol.h"
 #include "trace_log.h"
 
 namespace rb24sim {

@@ -1,11 +1,15 @@
-// block_read: one range of one bank, from the device or the in-memory copy.
-// A mirrored range is fetched in one transfer, every double-word it touches,
-// both copies included; pieces are compared before they are placed.
+// Block reads: vem_sram_read, its passes over the banks, and the engine
+// block_read, which reads one range of one bank from the device or the
+// shadow. A mirrored range is fetched in one transfer, every double-word it
+// touches, both copies included; pieces are compared before they are placed.
 #include <algorithm>
 
+#include "link/address_map.h"
+#include "link/library_lock.h"
 #include "link/link.h"
+#include "link/range.h"
 #include "link/state.h"
-#include "transfer/engines.h"
+#include "transfer/block_transfer.h"
 #include "transfer/mirror_codec.h"
 #include "transfer/pieces.h"
 
@@ -46,7 +50,7 @@ bool decode_span(const pieces &p, const uint8_t *dwords, uint32_t begin, uint32_
 
 uint32_t mirrored_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     const pieces p = split_range(offset, length);
-    const bool check = compares_copies(state.mode);
+    const bool check = state.mode.compares_copies;
     const bool placed = for_each_span(p, [&](uint32_t begin, uint32_t end, uint32_t at) {
         const uint8_t *dwords = fetch_view(at, dword_bytes * (end - begin), staging_for(at));
         return dwords != nullptr && decode_span(p, dwords, begin, end, dst, length, check);
@@ -59,9 +63,31 @@ uint32_t mirrored_read(uint32_t offset, uint8_t *dst, uint32_t length) {
 uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     if (length == 0)
         return 0;
-    if (mirrored_layout(state.mode))
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return fetch(offset, dst, length) ? length : 0;
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
         return mirrored_read(offset, dst, length);
-    return fetch(offset, dst, length) ? length : 0;
+    }
+    return 0;
+}
+
+uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
+    uint32_t result = block_read(offset, dst, length);
+    if (bank_count(state.mode.layout) == 2)
+        result = block_read(bank_b(offset), dst, length);
+    return result;
 }
 
 } // namespace razaziz
+
+using namespace razaziz;
+
+extern "C" int32_t RAZAZIZ_CALL vem_sram_read(uint32_t offset, void *buffer, uint32_t length) {
+    return with_library_lock(0, [&]() -> int32_t {
+        if (range_exceeded(offset, length))
+            return 0;
+        return static_cast<int32_t>(read_banks(offset, static_cast<uint8_t *>(buffer), length));
+    });
+}

@@ -1,13 +1,18 @@
-// block_write: one range of one bank. A mirrored range is written as its
-// pieces: the lead edge double-word (read from the device, the byte merged
-// into both copies, written back), the word run in one transfer, and the
-// tail edge likewise. The in-memory copy takes every byte the device took.
+// Block writes: vem_sram_write, its passes over the banks, and the engine
+// block_write, which writes one range of one bank. A mirrored range is
+// written as its pieces: the lead edge double-word (read from the device,
+// the byte merged into both copies, written back), the word run in one
+// transfer, and the tail edge likewise. The shadow takes every byte the
+// device took.
 #include <algorithm>
 #include <cstring>
 
+#include "link/address_map.h"
+#include "link/library_lock.h"
 #include "link/link.h"
+#include "link/range.h"
 #include "link/state.h"
-#include "transfer/engines.h"
+#include "transfer/block_transfer.h"
 #include "transfer/mirror_codec.h"
 #include "transfer/pieces.h"
 
@@ -15,7 +20,7 @@ namespace razaziz {
 
 namespace {
 
-// Reads an edge double-word from the device (never from the copy), merges
+// Reads an edge double-word from the device (never from the shadow), merges
 // the byte into both copies of its half and writes it back.
 bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&edge)[dword_bytes]) {
     if (!device_read(device_offset, edge, dword_bytes))
@@ -81,7 +86,7 @@ uint32_t mirrored_write(uint32_t offset, const uint8_t *src, uint32_t length) {
         return 0;
     if (p.tail && !write_edge(p.tail_offset(), 0, src[length - 1], tail))
         return 0;
-    if (verifies(state.mode) && compares_copies(state.mode) && !verify_mirrored(p, src, lead, tail))
+    if (state.mode.verifies && state.mode.compares_copies && !verify_mirrored(p, src, lead, tail))
         return 0;
     return length;
 }
@@ -100,7 +105,7 @@ bool verify_plain(uint32_t offset, const uint8_t *src, uint32_t length) {
 uint32_t plain_write(uint32_t offset, const uint8_t *src, uint32_t length) {
     if (!device_write(offset, src, length))
         return 0;
-    if (verifies(state.mode) && !verify_plain(offset, src, length))
+    if (state.mode.verifies && !verify_plain(offset, src, length))
         return 0;
     return length;
 }
@@ -110,9 +115,33 @@ uint32_t plain_write(uint32_t offset, const uint8_t *src, uint32_t length) {
 uint32_t block_write(uint32_t offset, const uint8_t *src, uint32_t length) {
     if (length == 0)
         return 0;
-    if (mirrored_layout(state.mode))
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return plain_write(offset, src, length);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
         return mirrored_write(offset, src, length);
-    return plain_write(offset, src, length);
+    }
+    return 0;
+}
+
+uint32_t write_banks(uint32_t offset, const uint8_t *src, uint32_t length) {
+    bool complete = block_write(offset, src, length) == length;
+    if (bank_count(state.mode.layout) == 2)
+        complete = block_write(bank_b(offset), src, length) == length && complete;
+    return complete ? length : 0;
 }
 
 } // namespace razaziz
+
+using namespace razaziz;
+
+extern "C" int32_t RAZAZIZ_CALL vem_sram_write(uint32_t offset, const void *buffer,
+                                               uint32_t length) {
+    return with_library_lock(0, [&]() -> int32_t {
+        if (range_exceeded(offset, length))
+            return 0;
+        return static_cast<int32_t>(
+            write_banks(offset, static_cast<const uint8_t *>(buffer), length));
+    });
+}

@@ -1,6 +1,6 @@
 #include "transfer/mirror_codec.h"
 
-#include "link/little_endian.h"
+#include "razaziz_layout.h"
 
 namespace razaziz {
 
@@ -24,7 +24,7 @@ void decode_unchecked(const uint8_t *dwords, uint8_t *dst, size_t n) {
 
 size_t first_difference(const uint8_t *dwords, size_t n) {
     size_t i = 0;
-    while (i < n && !copies_differ(load_le32(dwords + 4 * i)))
+    while (i < n && !copies_differ(razaziz_load_le32(dwords + 4 * i)))
         ++i;
     return i;
 }
@@ -44,7 +44,7 @@ size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
         const uint8_t *block = dwords + 4 * done;
         uint32_t differ = 0;
         for (size_t i = 0; i < count; ++i)
-            differ |= copies_differ(load_le32(block + 4 * i));
+            differ |= copies_differ(razaziz_load_le32(block + 4 * i));
         const size_t clean = differ != 0 ? first_difference(block, count) : count;
         decode_unchecked(block, dst + 2 * done, clean);
         if (clean != count)
@@ -64,8 +64,8 @@ void encode_words(const uint8_t *src, uint8_t *dwords, size_t n) {
 bool holds_words(const uint8_t *dwords, const uint8_t *src, size_t n) {
     uint32_t differ = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t word = load_le16(src + 2 * i);
-        differ |= load_le32(dwords + 4 * i) ^ (word | (word << 16));
+        const uint32_t word = razaziz_load_le16(src + 2 * i);
+        differ |= razaziz_load_le32(dwords + 4 * i) ^ (word | (word << 16));
     }
     return differ == 0;
 }

@@ -33,7 +33,7 @@ inline pieces split_range(uint32_t offset, uint32_t length) {
     const uint32_t after_lead = length - (p.lead ? 1 : 0);
     p.words = after_lead / 2;
     p.tail = (after_lead & 1) != 0;
-    p.first = mirrored_dword(offset);
+    p.first = razaziz_mirrored_dword(offset);
     p.dwords = p.words + (p.lead ? 1 : 0) + (p.tail ? 1 : 0);
     return p;
 }

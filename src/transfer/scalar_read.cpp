@@ -1,5 +1,6 @@
-// Scalar read engines: one fetch of 4, 5 or 8 bytes per value, from the
-// device or the in-memory copy.
+// Scalar reads: vem_sram_readbyte, vem_sram_readword, vem_sram_readdword
+// and their engines, one fetch of 4, 5 or 8 bytes per value, from the
+// device or the shadow.
 //
 //   engine          layout    fetched at          bytes  value (copy 2)
 //   read_byte_at    plain     offset & ~3         4      byte k = offset & 3
@@ -12,21 +13,28 @@
 //
 // In the mirrored layouts byte and word reads refuse device offsets at or
 // above guard_limit (the SAS area once it is registered). No fetch passes
-// the end of the device.
+// the end of the device. In the dual-bank layout both banks are read, bank
+// A first, and their values must agree.
 #include <algorithm>
 
 #include "link/address_map.h"
+#include "link/library_lock.h"
 #include "link/link.h"
-#include "link/little_endian.h"
+#include "link/range.h"
 #include "link/state.h"
-#include "transfer/engines.h"
+#include "razaziz_layout.h"
 #include "transfer/mirror_codec.h"
 
 namespace razaziz {
 
 namespace {
 
-constexpr scalar failure{0, true};
+struct scalar {
+    uint32_t value;
+    bool ok;
+};
+
+constexpr scalar failure{0, false};
 
 // Up to n bytes at dev, fewer where the device ends before.
 bool fetch_clipped(uint32_t dev, uint8_t *buffer, uint32_t n) {
@@ -38,57 +46,141 @@ bool guarded(uint32_t dev) {
 }
 
 scalar mirrored_value(uint32_t copy1, uint32_t copy2) {
-    if (copy1 != copy2 && compares_copies(state.mode))
+    if (copy1 != copy2 && state.mode.compares_copies)
         return failure;
-    return {copy1, false};
+    return {copy1, true};
 }
 
-} // namespace
-
-scalar read_byte_at(uint32_t offset) {
+scalar plain_byte(uint32_t offset) {
     uint8_t b[dword_bytes] = {};
-    if (!mirrored_layout(state.mode)) {
-        const uint32_t dev = offset & ~3u;
-        return fetch_clipped(dev, b, sizeof b) ? scalar{b[offset - dev], false} : failure;
-    }
-    const uint32_t dev = mirrored_dword(offset);
+    const uint32_t dev = offset & ~3u;
+    return fetch_clipped(dev, b, sizeof b) ? scalar{b[offset - dev], true} : failure;
+}
+
+scalar mirrored_byte(uint32_t offset) {
+    uint8_t b[dword_bytes] = {};
+    const uint32_t dev = razaziz_mirrored_dword(offset);
     const uint32_t odd = offset & 1;
     if (guarded(dev) || !fetch(dev, b, sizeof b))
         return failure;
     return mirrored_value(copy1_byte(b, odd), copy2_byte(b, odd));
 }
 
-scalar read_word_at(uint32_t offset) {
+scalar plain_word(uint32_t offset) {
     uint8_t b[2 * dword_bytes] = {};
-    if (!mirrored_layout(state.mode)) {
-        const uint32_t dev = offset & ~3u;
-        const uint32_t k = offset - dev;
-        if (!fetch_clipped(dev, b, k == 3 ? 5 : 4))
-            return failure;
-        return {load_le16(b + k), false};
-    }
-    const uint32_t dev = mirrored_dword(offset);
+    const uint32_t dev = offset & ~3u;
+    const uint32_t k = offset - dev;
+    if (!fetch_clipped(dev, b, k == 3 ? 5 : 4))
+        return failure;
+    return {razaziz_load_le16(b + k), true};
+}
+
+scalar mirrored_word(uint32_t offset) {
+    uint8_t b[2 * dword_bytes] = {};
+    const uint32_t dev = razaziz_mirrored_dword(offset);
     // A word at an even offset needs only its own double-word: the last one
     // of the device has no successor to fetch.
     const bool last = (offset & 1) == 0 && state.device_size - dev < sizeof b;
     if (guarded(dev) || !fetch(dev, b, last ? dword_bytes : sizeof b))
         return failure;
     if ((offset & 1) == 0)
-        return mirrored_value(load_le16(b), load_le16(b + 2));
+        return mirrored_value(razaziz_load_le16(b), razaziz_load_le16(b + 2));
     return mirrored_value(uint32_t{b[1]} | uint32_t{b[4]} << 8,
                           uint32_t{b[3]} | uint32_t{b[6]} << 8);
 }
 
-scalar read_dword_at(uint32_t offset) {
-    uint8_t b[2 * dword_bytes] = {};
-    if (!mirrored_layout(state.mode))
-        return fetch(offset, b, dword_bytes) ? scalar{load_le32(b), false} : failure;
-    if (offset & 1)
-        return failure;
-    if (!fetch(mirrored_dword(offset), b, sizeof b))
-        return failure;
-    return mirrored_value(load_le16(b) | uint32_t{load_le16(b + 4)} << 16,
-                          load_le16(b + 2) | uint32_t{load_le16(b + 6)} << 16);
+scalar plain_dword(uint32_t offset) {
+    uint8_t b[dword_bytes] = {};
+    return fetch(offset, b, dword_bytes) ? scalar{razaziz_load_le32(b), true} : failure;
 }
 
+scalar mirrored_dword(uint32_t offset) {
+    uint8_t b[2 * dword_bytes] = {};
+    if (offset & 1)
+        return failure;
+    if (!fetch(razaziz_mirrored_dword(offset), b, sizeof b))
+        return failure;
+    return mirrored_value(razaziz_load_le16(b) | uint32_t{razaziz_load_le16(b + 4)} << 16,
+                          razaziz_load_le16(b + 2) | uint32_t{razaziz_load_le16(b + 6)} << 16);
+}
+
+scalar read_byte_at(uint32_t offset) {
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return plain_byte(offset);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return mirrored_byte(offset);
+    }
+    return failure;
+}
+
+scalar read_word_at(uint32_t offset) {
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return plain_word(offset);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return mirrored_word(offset);
+    }
+    return failure;
+}
+
+scalar read_dword_at(uint32_t offset) {
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return plain_dword(offset);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return mirrored_dword(offset);
+    }
+    return failure;
+}
+
+using scalar_reader = scalar (*)(uint32_t offset);
+
+uint32_t width_mask(uint32_t width) {
+    return width >= 4 ? ~0u : (1u << (8 * width)) - 1;
+}
+
+// Bank A first: a failure there ends the call. The two values must agree
+// at the width, also without the comparison of copies.
+scalar read_value_banks(uint32_t offset, uint32_t width, scalar_reader engine) {
+    const scalar a = engine(offset);
+    if (!a.ok || bank_count(state.mode.layout) == 1 || state.device_size == 0)
+        return a;
+    const scalar b = engine(bank_b(offset));
+    if (!b.ok)
+        return b;
+    if (((a.value ^ b.value) & width_mask(width)) != 0)
+        return failure;
+    return b;
+}
+
+template <typename Result>
+Result read_value(uint32_t offset, uint32_t width, scalar_reader engine, Result failed) {
+    return with_library_lock(failed, [&]() -> Result {
+        if (range_exceeded(offset, width))
+            return 0;
+        const scalar got = read_value_banks(offset, width, engine);
+        return got.ok ? static_cast<Result>(got.value) : failed;
+    });
+}
+
+} // namespace
+
 } // namespace razaziz
+
+using namespace razaziz;
+
+extern "C" uint8_t RAZAZIZ_CALL vem_sram_readbyte(uint32_t offset) {
+    return read_value<uint8_t>(offset, 1, read_byte_at, RAZAZIZ_FAILED_BYTE);
+}
+
+extern "C" int32_t RAZAZIZ_CALL vem_sram_readword(uint32_t offset) {
+    return read_value<int32_t>(offset, 2, read_word_at, RAZAZIZ_FAILED_VALUE);
+}
+
+extern "C" int32_t RAZAZIZ_CALL vem_sram_readdword(uint32_t offset) {
+    return read_value<int32_t>(offset, 4, read_dword_at, RAZAZIZ_FAILED_VALUE);
+}

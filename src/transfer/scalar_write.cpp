@@ -1,5 +1,7 @@
-// Scalar write engines: one positioned write of n new bytes at dev, the old
-// bytes fetched first where the new ones keep some of them.
+// Scalar writes: vem_sram_writebyte, vem_sram_writeword,
+// vem_sram_writedword and their engines, one positioned write of n new
+// bytes at dev, the old bytes fetched first where the new ones keep some
+// of them.
 //
 //   engine          layout          dev            n  new bytes
 //   write_byte_at   plain           offset         1  the byte
@@ -10,85 +12,151 @@
 //   write_word_at   mirrored, odd   2·(o - 1)      8  low in 1, 3; high in 4, 6
 //   write_dword_at  mirrored, even  2·o            8  both words, both copies
 //
-// The in-memory copy takes only what the device reported written; with
-// SRAM_MODE_VERIFY the bytes are read back into the copy and compared.
+// The shadow takes only what the device reported written; with
+// SRAM_MODE_VERIFY the bytes are read back into the shadow and compared. In
+// the dual-bank layout bank B is written only after bank A succeeded.
 #include <cstring>
 
 #include "link/address_map.h"
+#include "link/library_lock.h"
 #include "link/link.h"
-#include "link/little_endian.h"
+#include "link/range.h"
 #include "link/state.h"
-#include "transfer/engines.h"
+#include "razaziz_layout.h"
 #include "transfer/mirror_codec.h"
 
 namespace razaziz {
 
 namespace {
 
-// Writes n new bytes at dev and verifies them; true when anything failed.
-bool store(uint32_t dev, const uint8_t *bytes, uint32_t n) {
+// Writes n new bytes at dev and verifies them; true when all of it succeeded.
+bool store(uint32_t dev, const uint8_t *bytes, uint32_t n, bool compare) {
     if (!device_write(dev, bytes, n))
-        return true;
-    if (!verifies(state.mode))
         return false;
+    if (!state.mode.verifies)
+        return true;
     uint8_t back[2 * dword_bytes];
     if (!read_back(dev, back, n))
-        return true;
-    const bool compared = !mirrored_layout(state.mode) || compares_copies(state.mode);
-    return compared && std::memcmp(back, bytes, n) != 0;
+        return false;
+    return !compare || std::memcmp(back, bytes, n) == 0;
 }
 
 bool store_plain(uint32_t offset, uint32_t value, uint32_t n) {
     uint8_t b[dword_bytes];
-    store_le32(b, value);
-    return store(offset, b, n);
+    razaziz_store_le32(b, value);
+    return store(offset, b, n, true);
 }
 
-} // namespace
+// Mirrored read-backs are compared unless the mode leaves copies unchecked.
+bool store_mirrored(uint32_t dev, const uint8_t *bytes, uint32_t n) {
+    return store(dev, bytes, n, state.mode.compares_copies);
+}
 
-bool write_byte_at(uint32_t offset, uint32_t value) {
-    if (!mirrored_layout(state.mode))
-        return store_plain(offset, value, 1);
-    const uint32_t dev = mirrored_dword(offset);
+bool mirrored_byte(uint32_t offset, uint32_t value) {
+    const uint32_t dev = razaziz_mirrored_dword(offset);
     uint8_t b[dword_bytes];
     if (!fetch(dev, b, sizeof b))
-        return true;
+        return false;
     merge_byte(b, offset & 1, static_cast<uint8_t>(value));
-    return store(dev, b, sizeof b);
+    return store_mirrored(dev, b, sizeof b);
 }
 
-bool write_word_at(uint32_t offset, uint32_t value) {
-    if (!mirrored_layout(state.mode))
-        return store_plain(offset, value, 2);
+bool mirrored_word(uint32_t offset, uint32_t value) {
     const auto low = static_cast<uint8_t>(value);
     const auto high = static_cast<uint8_t>(value >> 8);
-    const uint32_t dev = mirrored_dword(offset);
+    const uint32_t dev = razaziz_mirrored_dword(offset);
     uint8_t b[2 * dword_bytes];
     if ((offset & 1) == 0) {
         // The old double-word is fetched although both its copies are replaced.
         if (!fetch(dev, b, dword_bytes))
-            return true;
+            return false;
         merge_byte(b, 0, low);
         merge_byte(b, 1, high);
-        return store(dev, b, dword_bytes);
+        return store_mirrored(dev, b, dword_bytes);
     }
     if (!fetch(dev, b, sizeof b))
-        return true;
+        return false;
     merge_byte(b, 1, low);
     merge_byte(b + dword_bytes, 0, high);
-    return store(dev, b, sizeof b);
+    return store_mirrored(dev, b, sizeof b);
+}
+
+bool mirrored_dword(uint32_t offset, uint32_t value) {
+    if (offset & 1)
+        return false;
+    uint8_t words[dword_bytes];
+    uint8_t b[2 * dword_bytes];
+    razaziz_store_le32(words, value);
+    encode_words(words, b, 2);
+    return store_mirrored(razaziz_mirrored_dword(offset), b, sizeof b);
+}
+
+bool write_byte_at(uint32_t offset, uint32_t value) {
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return store_plain(offset, value, 1);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return mirrored_byte(offset, value);
+    }
+    return false;
+}
+
+bool write_word_at(uint32_t offset, uint32_t value) {
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return store_plain(offset, value, 2);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return mirrored_word(offset, value);
+    }
+    return false;
 }
 
 bool write_dword_at(uint32_t offset, uint32_t value) {
-    if (!mirrored_layout(state.mode))
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
         return store_plain(offset, value, 4);
-    if (offset & 1)
-        return true;
-    uint8_t words[dword_bytes];
-    uint8_t b[2 * dword_bytes];
-    store_le32(words, value);
-    encode_words(words, b, 2);
-    return store(mirrored_dword(offset), b, sizeof b);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return mirrored_dword(offset, value);
+    }
+    return false;
 }
 
+using scalar_writer = bool (*)(uint32_t offset, uint32_t value);
+
+// Bank B only after bank A succeeded; true when every pass did.
+bool write_value_banks(uint32_t offset, uint32_t value, scalar_writer engine) {
+    if (!engine(offset, value))
+        return false;
+    if (bank_count(state.mode.layout) == 1 || state.device_size == 0)
+        return true;
+    return engine(bank_b(offset), value);
+}
+
+uint8_t write_value(uint32_t offset, uint32_t width, uint32_t value, scalar_writer engine) {
+    return with_library_lock(uint8_t{RAZAZIZ_FAILED_BYTE}, [&]() -> uint8_t {
+        if (range_exceeded(offset, width))
+            return 0;
+        return write_value_banks(offset, value, engine) ? 0 : RAZAZIZ_FAILED_BYTE;
+    });
+}
+
+} // namespace
+
 } // namespace razaziz
+
+using namespace razaziz;
+
+extern "C" uint8_t RAZAZIZ_CALL vem_sram_writebyte(uint32_t offset, uint32_t value) {
+    return write_value(offset, 1, value, write_byte_at);
+}
+
+extern "C" uint8_t RAZAZIZ_CALL vem_sram_writeword(uint32_t offset, uint32_t value) {
+    return write_value(offset, 2, value, write_word_at);
+}
+
+extern "C" uint8_t RAZAZIZ_CALL vem_sram_writedword(uint32_t offset, uint32_t value) {
+    return write_value(offset, 4, value, write_dword_at);
+}

@@ -2,8 +2,8 @@
  * they are valid C, and its one function drives a device through them. */
 #include <string.h>
 
+#include "protocol/rb24sim_driver.h"
 #include "rb24sim.h"
-#include "rb24sim_driver.h"
 
 int rb24sim_c_roundtrip(void);
 

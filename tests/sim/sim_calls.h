@@ -8,9 +8,9 @@
 #include <ostream>
 #include <vector>
 
-#include "link/driver_protocol.h"
+#include "protocol/rb24_protocol.h"
+#include "protocol/rb24sim_driver.h"
 #include "rb24sim.h"
-#include "rb24sim_driver.h"
 
 namespace simtest {
 

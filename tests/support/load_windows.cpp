@@ -14,7 +14,7 @@
 #include <string>
 
 #include "library.h"
-#include "rb24sim_driver.h"
+#include "protocol/rb24sim_driver.h"
 
 namespace {
 

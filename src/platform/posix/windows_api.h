@@ -1,7 +1,8 @@
 // The handful of Windows device and critical-section calls the library
-// makes, declared for hosts without Windows. Device calls go to the
-// simulated RB24 driver; a critical section is a recursive mutex, so the
-// owning thread may enter it again and leaves once per entry.
+// makes, declared for hosts without Windows; platform/platform.h says what
+// each must do. The device backend chosen at build time defines the device
+// calls; critical_section.cpp defines the lock calls over a recursive
+// mutex.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-// Device calls of the host build, answered by the simulated RB24 driver.
-// Synchronous only: the library never passes an overlapped structure.
+// The simulated device backend: the device calls of the host build,
+// answered by the simulated RB24 driver, librb24sim.
 #include "platform/posix/windows_api.h"
-#include "rb24sim_driver.h"
+#include "protocol/rb24sim_driver.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-/* The driver side of the simulated RB24 SRAM driver: the calls that stand
- * behind CreateFileA, DeviceIoControl, ReadFile, WriteFile and CloseHandle
- * when the library runs on the simulated device. Each returns as its
- * Windows counterpart reports: open a handle above 0 or -1, the others 1 on
- * success and 0 on failure. Every call is one request of the trace. */
+/* The driver side of the simulated RB24 SRAM driver, as librb24sim exports
+ * it: the calls that stand behind CreateFileA, DeviceIoControl, ReadFile,
+ * WriteFile and CloseHandle when the library runs on the simulated device.
+ * The host build's device backend and the Windows test harness call them.
+ * Each returns as its Windows counterpart reports: open a handle above 0 or
+ * -1, the others 1 on success and 0 on failure. Every call is one request
+ * of the simulator's trace. */
 #ifndef RB24SIM_DRIVER_H
 #define RB24SIM_DRIVER_H
 

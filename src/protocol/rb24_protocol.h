@@ -1,6 +1,7 @@
 // The RB24 SRAM driver protocol: the device name, the control codes and the
-// sizes of their buffers. Both ends speak it: the device link and the
-// simulated driver.
+// layouts of their buffers. Both ends speak it: the library's device link
+// and the simulated driver. Values in the buffers are little-endian
+// (razaziz_layout.h has the loads and stores).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,10 @@ static_assert(IOCTL_SRAM_GET_SIZE == 0x2220AC);
 static_assert(IOCTL_SRAM_SET_OFFSET == 0x22201C);
 static_assert(IOCTL_SRAM_GET_INVENTORY == 0x2220B0);
 
-// Every request carries a 4-byte input; the size and the status answer in
-// 4 bytes, the inventory in a 192-byte reply of three 32-byte texts.
+// Every request carries a 4-byte input: GET_SIZE none in particular,
+// SET_OFFSET the device offset, GET_INVENTORY 0. GET_SIZE answers the size
+// and SET_OFFSET a status in 4 bytes; GET_INVENTORY answers 192 bytes, three
+// NUL-terminated 32-byte texts and 96 bytes the library does not read.
 inline constexpr uint32_t word_buffer_size = 4;
 inline constexpr uint32_t inventory_reply_size = 192;
 inline constexpr uint32_t inventory_text_size = 32;

@@ -1,0 +1,42 @@
+// Which layouts a registration of the SAS area has set the area apart for.
+// A registration in a single-bank layout takes the area off the ordinary
+// range of every layout; one in the dual-bank layout, whose area lies at
+// the top of each bank, takes it off that layout only. A registration lasts
+// as long as the library stays loaded.
+#pragma once
+
+#include "link/state.h"
+#include "razaziz_layout.h"
+
+namespace razaziz {
+
+// The area functions of the layout reach its area.
+inline bool area_registered(razaziz_layout layout) {
+    switch (layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+    case RAZAZIZ_LAYOUT_MIRRORED:
+        return state.sas_registered;
+    case RAZAZIZ_LAYOUT_DUAL:
+        return state.sas_dual_registered;
+    }
+    return false;
+}
+
+inline void register_area(razaziz_layout layout) {
+    switch (layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+    case RAZAZIZ_LAYOUT_MIRRORED:
+        state.sas_registered = true;
+        return;
+    case RAZAZIZ_LAYOUT_DUAL:
+        state.sas_dual_registered = true;
+        return;
+    }
+}
+
+// The usable size of the layout ends below the area.
+inline bool area_set_apart(razaziz_layout layout) {
+    return state.sas_registered || area_registered(layout);
+}
+
+} // namespace razaziz

@@ -1,0 +1,37 @@
+# The layering of the source tree, checked on every include:
+#   regions -> transfer -> link -> platform -> protocol
+# The simulator speaks only the driver protocol and its own headers; tools
+# are applications that use the public headers and their own.
+# Usage: cmake -DROOT=<source tree> -P check_layers.cmake
+set(public "razaziz\\.h|razaziz_layout\\.h|rb24sim\\.h")
+# folder | what its files may include (a regular expression)
+set(rules
+  "src/protocol|(${public})"
+  "src/platform|(platform/.*|protocol/.*|${public})"
+  "src/link|(link/.*|platform/.*|protocol/.*|razaziz_identity\\.h|${public})"
+  "src/transfer|(transfer/.*|link/.*|${public})"
+  "src/regions|(regions/.*|transfer/.*|link/.*|protocol/.*|${public})"
+  "src/sim|([a-z_0-9]+\\.h|protocol/.*|${public})"
+  "tools|([a-z_0-9]+\\.h|${public})")
+
+set(broken "")
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" parts "${rule}")
+  list(POP_FRONT parts folder)
+  list(JOIN parts "|" allowed)
+  file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.c ${ROOT}/${folder}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^#include \"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+      if(NOT included MATCHES "^(${allowed})$")
+        file(RELATIVE_PATH where ${ROOT} ${file})
+        string(APPEND broken "  ${where} includes ${included}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(broken)
+  message(FATAL_ERROR "includes that cross the layering:\n${broken}")
+endif()
