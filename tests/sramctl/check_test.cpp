@@ -112,6 +112,28 @@ TEST_F(sramctl_case, without_mode_both_layouts_are_checked) {
                      "dual: 1 damaged word\n");
 }
 
+// A device of 4 mod 8 bytes: bank B starts on the double-word above
+// S / 4 = 16385 logical offsets, at 16386, so logical 0x10 of bank B is
+// device 2 * (0x10 + 16386) = 0x8024, where the library reads it.
+TEST_F(sramctl_case, check_and_repair_find_bank_b_where_the_library_reads_it) {
+    replace_image(64 * 1024 + 4);
+    ASSERT_TRUE(succeeded(run({"--mode", "dual", "write", "0x10", "ab"})));
+    ASSERT_EQ(image_at(0x8024, 4), good_word);
+    poke(0x8024, {0, 'b'});
+    EXPECT_EQ(run({"--mode", "dual", "read", "0x10", "2"}).status, 1) << "the library sees it";
+
+    const std::string finding = "dual: word at 0x00000010: copies differ in bank B: bank A "
+                                "0x6261 / 0x6261, bank B 0x6200 / 0x6261";
+    const run_result found = run({"--mode", "dual", "check"});
+    EXPECT_EQ(found.status, 1);
+    EXPECT_EQ(found.out, finding + "\ndual: 1 damaged word\n");
+    EXPECT_TRUE(succeeded(run({"--mode", "dual", "check", "--repair"})));
+    EXPECT_EQ(image_at(0x8024, 4), good_word);
+    const run_result read = run({"--mode", "dual", "read", "0x10", "2"});
+    EXPECT_TRUE(succeeded(read));
+    EXPECT_EQ(read.out, "00000010: 6162                                     ab\n");
+}
+
 TEST_F(sramctl_case, every_damaged_word_is_reported_in_json) {
     poke(0x40, {1, 0, 2, 0});
     poke(0x100, {0, 0, 0, 3});

@@ -20,8 +20,12 @@ void sramctl_case::SetUp() {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     image_path_ = folder_ + "/device.img";
-    std::ofstream(image_path_, std::ios::binary)
-        .write(std::string(image_size, '\0').data(), image_size);
+    replace_image(image_size);
+}
+
+void sramctl_case::replace_image(uint32_t size) const {
+    std::ofstream(image_path_, std::ios::binary | std::ios::trunc)
+        .write(std::string(size, '\0').data(), size);
 }
 
 void sramctl_case::TearDown() {

@@ -39,6 +39,9 @@ class sramctl_case : public ::testing::Test {
     run_result run_in_folder(const std::vector<std::string> &args,
                              const std::vector<std::string> &environment = {}) const;
 
+    // Replaces the case's image by a zeroed one of another size.
+    void replace_image(uint32_t size) const;
+
     bytes image() const;
     bytes image_at(uint32_t offset, uint32_t length) const;
     void poke(uint32_t offset, const bytes &data) const;

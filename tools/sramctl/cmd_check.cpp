@@ -24,8 +24,6 @@ namespace {
 
 // The mode the repair writes in: both banks, read back and compared.
 constexpr uint8_t repair_mode = SRAM_MODE_DUAL | SRAM_MODE_DIRECT | SRAM_MODE_VERIFY;
-constexpr uint8_t call_failure = 0xFF;
-
 // One damaged word of one layout, as check reports it.
 struct finding {
     uint32_t offset;
@@ -36,15 +34,15 @@ struct finding {
 };
 
 struct layout_report {
-    layout checked;
+    razaziz_layout checked;
     std::vector<finding> findings;
     size_t repaired = 0;
     size_t left = 0;
 };
 
-std::vector<finding> find_damage(layout l, const std::vector<uint8_t> &device) {
+std::vector<finding> find_damage(razaziz_layout l, const std::vector<uint8_t> &device) {
     std::vector<finding> found;
-    if (l == layout::mirror) {
+    if (l == RAZAZIZ_LAYOUT_MIRRORED) {
         for (const copy_finding &f : scan_mirror_layout(device))
             found.push_back({f.offset, "copies differ", {f.word}, std::nullopt, ""});
     } else {
@@ -54,8 +52,8 @@ std::vector<finding> find_damage(layout l, const std::vector<uint8_t> &device) {
     return found;
 }
 
-std::string why_not_repairable(layout l, const finding &f) {
-    if (l == layout::mirror)
+std::string why_not_repairable(razaziz_layout l, const finding &f) {
+    if (l == RAZAZIZ_LAYOUT_MIRRORED)
         return "not repaired: nothing tells which copy is right";
     return f.copies[0].copies_agree() ? "not repaired: both banks hold agreeing copies"
                                       : "not repaired: no bank holds agreeing copies";
@@ -68,11 +66,12 @@ void repair(layout_report &report) {
             f.outcome = why_not_repairable(report.checked, f);
             continue;
         }
-        if (!configured && vem_sram_access(repair_mode) == call_failure)
-            throw call_failed("vem_sram_access", call_failure);
+        if (!configured && vem_sram_access(repair_mode) == RAZAZIZ_FAILED_BYTE)
+            throw call_failed("vem_sram_access", RAZAZIZ_FAILED_BYTE);
         configured = true;
-        if (vem_sram_writeword(f.offset, *f.repair) == call_failure) {
-            f.outcome = fmt::format("not repaired: vem_sram_writeword returned {}", call_failure);
+        if (vem_sram_writeword(f.offset, *f.repair) == RAZAZIZ_FAILED_BYTE) {
+            f.outcome =
+                fmt::format("not repaired: vem_sram_writeword returned {}", RAZAZIZ_FAILED_BYTE);
         } else {
             f.outcome = fmt::format("repaired: 0x{:04x} written to both banks", *f.repair);
             ++report.repaired;
@@ -82,15 +81,15 @@ void repair(layout_report &report) {
     report.left = find_damage(report.checked, read_raw_device()).size();
 }
 
-std::vector<layout> layouts_to_check(const context &ctx, bool with_repair) {
+std::vector<razaziz_layout> layouts_to_check(const context &ctx, bool with_repair) {
     if (!ctx.mode_given) {
         if (with_repair)
             throw bad_input("check --repair needs the layout to repair: --mode mirror or "
                             "--mode dual");
-        return {layout::mirror, layout::dual};
+        return {RAZAZIZ_LAYOUT_MIRRORED, RAZAZIZ_LAYOUT_DUAL};
     }
-    const layout l = layout_of(ctx.mode);
-    if (l == layout::plain)
+    const razaziz_layout l = razaziz_layout_of(ctx.mode);
+    if (l == RAZAZIZ_LAYOUT_PLAIN)
         throw bad_input("check compares the copies of the mirrored layouts: give --mode mirror "
                         "or --mode dual, or no --mode for both");
     return {l};
@@ -133,12 +132,12 @@ std::string json_of(const layout_report &r) {
 }
 
 int run_check(const context &ctx, bool with_repair) {
-    const std::vector<layout> layouts = layouts_to_check(ctx, with_repair);
+    const std::vector<razaziz_layout> layouts = layouts_to_check(ctx, with_repair);
     select_device(ctx.device);
     const std::vector<uint8_t> device = read_raw_device();
     std::string json;
     size_t left = 0;
-    for (const layout l : layouts) {
+    for (const razaziz_layout l : layouts) {
         layout_report report{l, find_damage(l, device)};
         report.left = report.findings.size();
         if (with_repair)

@@ -10,7 +10,6 @@
 #include "errors.h"
 #include "json_text.h"
 #include "library_calls.h"
-#include "sas_place.h"
 
 namespace sramctl {
 
@@ -22,7 +21,7 @@ struct span {
 };
 
 struct store_map {
-    layout l;
+    razaziz_layout l;
     store_sizes sizes;
     uint32_t usable_registered;
     span sas_logical;
@@ -30,17 +29,25 @@ struct store_map {
     span reserved;                // as sas, res and log reach it, after a registration
 };
 
+// The device bytes a logical span of one bank takes: itself in the plain
+// layout, both copies of every word in the mirrored ones.
+span device_span(razaziz_layout l, uint32_t device_size, const span &logical, unsigned bank) {
+    if (l == RAZAZIZ_LAYOUT_PLAIN)
+        return logical;
+    constexpr uint32_t device_bytes_per_byte = 2; // both copies
+    return {razaziz_copy_offset(device_size, logical.first, bank, 1),
+            device_bytes_per_byte * logical.size};
+}
+
 store_map map_store(uint8_t mode, const store_sizes &sizes) {
-    const layout l = layout_of(mode);
-    const sas_place area = sas_place_of(l, sizes.logical);
-    store_map map{l,  sizes, sizes.logical - registered_logical_bytes, {area.start, area.size},
-                  {}, {}};
-    const uint32_t device_bytes = l == layout::plain ? area.size : 2 * area.size;
-    const uint32_t device_first = l == layout::plain ? area.start : 2 * area.start;
-    map.sas_device.push_back({device_first, device_bytes});
-    if (l == layout::dual)
-        map.sas_device.push_back({device_first + sizes.device / 2, device_bytes});
-    const uint32_t reserved_first = map.usable_registered - registered_logical_bytes;
+    const razaziz_layout l = razaziz_layout_of(mode);
+    const span area{razaziz_sas_area_start(l, sizes.device), razaziz_sas_area_size(l)};
+    store_map map{l, sizes, razaziz_usable_size(sizes.logical, 1), area, {}, {}};
+    map.sas_device.push_back(device_span(l, sizes.device, area, 0));
+    if (l == RAZAZIZ_LAYOUT_DUAL)
+        map.sas_device.push_back(device_span(l, sizes.device, area, 1));
+    const auto reserved_first =
+        static_cast<uint32_t>(razaziz_reserved_block_start(map.usable_registered));
     map.reserved = {reserved_first, sizes.logical - reserved_first};
     return map;
 }
@@ -54,11 +61,11 @@ std::string range_text(const span &s) {
 }
 
 void print_text(const store_map &m, uint8_t mode, const sram_inventory &record) {
-    const char *per_bank = m.l == layout::dual ? " of each bank" : "";
+    const char *per_bank = m.l == RAZAZIZ_LAYOUT_DUAL ? " of each bank" : "";
     fmt::print("device          {}, {} bytes\n", device_description(), m.sizes.device);
     fmt::print("layout          {} (mode 0x{:02x})\n", layout_name(m.l), mode);
     fmt::print("logical size    {} bytes{}\n", m.sizes.logical,
-               m.l == layout::dual ? " per bank" : "");
+               m.l == RAZAZIZ_LAYOUT_DUAL ? " per bank" : "");
     fmt::print("usable size     {} bytes; {} once the SAS area is registered\n", m.sizes.usable,
                m.usable_registered);
     std::string device_ranges;

@@ -10,27 +10,26 @@
 #include "exception_log.h"
 #include "library_calls.h"
 #include "numbers.h"
-#include "sas_place.h"
 
 namespace sramctl {
 
 namespace {
 
-constexpr uint32_t largest_code = 0xFF;
+constexpr uint32_t largest_code = UINT8_MAX;
 
 // Read through ordinary offsets, so the log is neither emptied by a
 // registration nor written at all.
 std::array<uint8_t, exception_log_bytes> read_log_bytes(uint8_t mode) {
     const store_sizes sizes = open_store(mode);
-    const sas_place area = sas_place_of(layout_of(mode), sizes.logical);
+    const uint32_t start = razaziz_sas_area_start(razaziz_layout_of(mode), sizes.device);
     std::array<uint8_t, exception_log_bytes> bytes{};
-    expect_length("vem_sram_read", vem_sram_read(area.start, bytes.data(), exception_log_bytes),
+    expect_length("vem_sram_read", vem_sram_read(start, bytes.data(), exception_log_bytes),
                   exception_log_bytes);
     return bytes;
 }
 
 void print_log(const context &ctx, const exception_log &log) {
-    const char *name = layout_name(layout_of(ctx.mode));
+    const char *name = layout_name(razaziz_layout_of(ctx.mode));
     if (ctx.json) {
         std::string codes;
         for (const logged_code &c : log.codes)

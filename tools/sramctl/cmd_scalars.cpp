@@ -25,19 +25,17 @@ struct scalar_kind {
     bool failure_is_a_value; // a stored value reads as the failure result too
 };
 
-constexpr uint8_t write_failed = 0xFF;
-
 const std::array<scalar_kind, 3> scalar_kinds{{
     {"8", 1, [](uint32_t o) -> int64_t { return vem_sram_readbyte(o); }, "vem_sram_readbyte",
-     [](uint32_t o, uint32_t v) { return vem_sram_writebyte(o, v); }, "vem_sram_writebyte", 0xFF,
-     true},
+     [](uint32_t o, uint32_t v) { return vem_sram_writebyte(o, v); }, "vem_sram_writebyte",
+     RAZAZIZ_FAILED_BYTE, true},
     {"16", 2, [](uint32_t o) -> int64_t { return vem_sram_readword(o); }, "vem_sram_readword",
-     [](uint32_t o, uint32_t v) { return vem_sram_writeword(o, v); }, "vem_sram_writeword", -1,
-     false},
+     [](uint32_t o, uint32_t v) { return vem_sram_writeword(o, v); }, "vem_sram_writeword",
+     RAZAZIZ_FAILED_VALUE, false},
     // The double-word 0xFFFFFFFF comes back as -1, the failure result.
     {"32", 4, [](uint32_t o) -> int64_t { return vem_sram_readdword(o); }, "vem_sram_readdword",
-     [](uint32_t o, uint32_t v) { return vem_sram_writedword(o, v); }, "vem_sram_writedword", -1,
-     true},
+     [](uint32_t o, uint32_t v) { return vem_sram_writedword(o, v); }, "vem_sram_writedword",
+     RAZAZIZ_FAILED_VALUE, true},
 }};
 
 uint32_t largest_value(const scalar_kind &kind) {
@@ -48,8 +46,8 @@ uint32_t largest_value(const scalar_kind &kind) {
 // cannot do: a double-word at an odd offset.
 void open_for_scalar(const context &ctx, const scalar_kind &kind, const std::string &command,
                      uint32_t offset) {
-    const layout l = layout_of(ctx.mode);
-    if (kind.width == 4 && l != layout::plain && (offset & 1) != 0)
+    const razaziz_layout l = razaziz_layout_of(ctx.mode);
+    if (kind.width == 4 && l != RAZAZIZ_LAYOUT_PLAIN && (offset & 1) != 0)
         throw bad_input(fmt::format("{}: OFFSET {} is odd: the {} layout keeps double-words at "
                                     "even offsets only",
                                     command, offset, layout_name(l)));
@@ -91,7 +89,7 @@ int run_set(const context &ctx, const scalar_kind &kind, const std::string &offs
     const uint32_t value = parse_number(value_text, "VALUE", largest_value(kind));
     open_for_scalar(ctx, kind, command, offset);
     const uint8_t result = kind.write(offset, value);
-    if (result == write_failed)
+    if (result == RAZAZIZ_FAILED_BYTE)
         throw call_failed(kind.write_name, result);
     return exit_ok;
 }

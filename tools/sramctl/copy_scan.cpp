@@ -1,46 +1,49 @@
 #include "copy_scan.h"
 
+#include "razaziz_layout.h"
+
 namespace sramctl {
 
 namespace {
 
-constexpr uint32_t dword_bytes = 4;
 constexpr uint32_t word_bytes = 2;
 
-uint16_t le16(const std::vector<uint8_t> &bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-mirrored_word word_at(const std::vector<uint8_t> &device, size_t at) {
-    return {le16(device, at), le16(device, at + word_bytes)};
+// The word at logical offset o of a bank, as the device holds its copies.
+mirrored_word word_at(const std::vector<uint8_t> &device, uint32_t offset, unsigned bank) {
+    const auto size = static_cast<uint32_t>(device.size());
+    return {razaziz_load_le16(&device[razaziz_copy_offset(size, offset, bank, 1)]),
+            razaziz_load_le16(&device[razaziz_copy_offset(size, offset, bank, 2)])};
 }
 
 bool same(const mirrored_word &a, const mirrored_word &b) {
     return a.copy1 == b.copy1 && a.copy2 == b.copy2;
 }
 
+uint32_t logical_size(razaziz_layout layout, const std::vector<uint8_t> &device) {
+    return razaziz_logical_size(layout, static_cast<uint32_t>(device.size()));
+}
+
 } // namespace
 
 std::vector<copy_finding> scan_mirror_layout(const std::vector<uint8_t> &device) {
     std::vector<copy_finding> found;
-    for (size_t at = 0; at + dword_bytes <= device.size(); at += dword_bytes) {
-        const mirrored_word w = word_at(device, at);
+    const uint32_t size = logical_size(RAZAZIZ_LAYOUT_MIRRORED, device);
+    for (uint32_t offset = 0; offset < size; offset += word_bytes) {
+        const mirrored_word w = word_at(device, offset, 0);
         if (!w.copies_agree())
-            found.push_back({static_cast<uint32_t>(at / 2), w});
+            found.push_back({offset, w});
     }
     return found;
 }
 
 std::vector<bank_finding> scan_dual_layout(const std::vector<uint8_t> &device) {
     std::vector<bank_finding> found;
-    const size_t bank_distance = device.size() / 4; // in logical offsets
-    const size_t bank_words = device.size() / (2 * dword_bytes);
-    for (size_t k = 0; k < bank_words; ++k) {
-        const size_t offset = k * word_bytes;
-        const mirrored_word a = word_at(device, 2 * offset);
-        const mirrored_word b = word_at(device, 2 * ((offset + bank_distance) & ~size_t{1}));
+    const uint32_t size = logical_size(RAZAZIZ_LAYOUT_DUAL, device);
+    for (uint32_t offset = 0; offset < size; offset += word_bytes) {
+        const mirrored_word a = word_at(device, offset, 0);
+        const mirrored_word b = word_at(device, offset, 1);
         if (!a.copies_agree() || !b.copies_agree() || !same(a, b))
-            found.push_back({static_cast<uint32_t>(offset), a, b});
+            found.push_back({offset, a, b});
     }
     return found;
 }

@@ -1,10 +1,8 @@
 // What check looks for in an image of the raw device: mirrored words whose
-// two copies differ, and dual-bank words whose banks differ.
-//
-//   mirror  word k (logical offset 2k) is device double-word 4k: copy 1 in
-//           its low half, copy 2 in its high half.
-//   dual    the same in each half of the device: logical offset o of bank A
-//           at device 2o, of bank B at device 2(o + device_size / 4).
+// two copies differ, and dual-bank words whose banks differ. Each word is
+// found where the library keeps it (razaziz_layout.h): the word at logical
+// offset o of bank A or B has copy 1 at razaziz_copy_offset(S, o, bank, 1)
+// and copy 2 two bytes above.
 #pragma once
 
 #include <cstdint>

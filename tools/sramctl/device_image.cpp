@@ -15,7 +15,10 @@ namespace sramctl {
 
 namespace {
 
-constexpr uint32_t size_unit = 4096;
+// A new image is a whole number of 4K pages; an existing one may hold any
+// whole number of double-words, as a driver may report such a size.
+constexpr uint32_t new_image_unit = 4096;
+constexpr uint32_t image_unit = 4;
 // Each dual bank then still holds the 8192-byte reserved block.
 constexpr uint64_t smallest_size = 32 * 1024;
 // vem_sram_size reports sizes as a signed 32-bit number.
@@ -43,8 +46,8 @@ void create_image(const std::string &path, uint32_t size) {
         throw bad_input(fmt::format("no device: image '{}' cannot be created", path));
 }
 
-bool allowed_size(uintmax_t bytes) {
-    return bytes >= smallest_size && bytes <= largest_size && bytes % size_unit == 0;
+bool allowed_size(uintmax_t bytes, uint32_t unit) {
+    return bytes >= smallest_size && bytes <= largest_size && bytes % unit == 0;
 }
 
 } // namespace
@@ -56,7 +59,7 @@ device_request parse_device_request(const std::optional<std::string> &image,
         throw bad_input("--image '' names no file: give the image file's path");
     if (size) {
         const uint64_t bytes = parse_byte_count(*size, "--size");
-        if (!allowed_size(bytes))
+        if (!allowed_size(bytes, new_image_unit))
             throw bad_input(fmt::format(
                 "--size '{}' is not allowed: give a multiple of 4K from 32K to 1024M", *size));
         request.size = static_cast<uint32_t>(bytes);
@@ -78,9 +81,9 @@ void select_device(const device_request &request) {
             throw bad_input(fmt::format("image '{}' holds {} bytes but --size asks for {}: give "
                                         "its size or another image",
                                         path, held, *request.size));
-        if (!allowed_size(held))
+        if (!allowed_size(held, image_unit))
             throw bad_input(fmt::format("no device: image '{}' holds {} bytes: an image holds a "
-                                        "multiple of 4K from 32K to 1024M",
+                                        "multiple of 4 bytes from 32K to 1024M",
                                         path, held));
     }
     if (rb24sim_attach_image(path.c_str()) != 0)

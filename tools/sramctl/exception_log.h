@@ -18,11 +18,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "sas_place.h"
+#include "razaziz_layout.h"
 
 namespace sramctl {
 
-inline constexpr uint8_t exception_log_slots = exception_log_bytes - 1;
+inline constexpr uint32_t exception_log_bytes = RAZAZIZ_EXCEPTION_LOG_BYTES;
+inline constexpr uint8_t exception_log_slots = RAZAZIZ_EXCEPTION_LOG_SLOTS;
 
 struct logged_code {
     uint8_t slot;

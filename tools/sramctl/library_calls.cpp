@@ -7,11 +7,9 @@ namespace sramctl {
 
 namespace {
 
-constexpr uint8_t access_failed = 0xFF;
-
 void configure(uint8_t mode) {
     const uint8_t result = vem_sram_access(mode);
-    if (result == access_failed)
+    if (result == RAZAZIZ_FAILED_BYTE)
         throw call_failed("vem_sram_access", result);
 }
 
@@ -26,10 +24,10 @@ uint32_t usable_size() {
 
 store_sizes open_store(uint8_t mode) {
     // The plain layout without a registration makes every device byte a logical one.
-    if (vem_sram_access(raw_mode) == access_failed) {
-        if (vem_sram_size() == -1)
+    if (vem_sram_access(raw_mode) == RAZAZIZ_FAILED_BYTE) {
+        if (vem_sram_size() == RAZAZIZ_NO_DEVICE)
             throw bad_input("no device: " + device_description() + " cannot be opened");
-        throw call_failed("vem_sram_access", access_failed);
+        throw call_failed("vem_sram_access", RAZAZIZ_FAILED_BYTE);
     }
     const uint32_t device = usable_size();
     if (mode != raw_mode)

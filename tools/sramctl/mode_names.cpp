@@ -27,7 +27,7 @@ constexpr std::array<mode_name, 6> mode_names{{{"plain", 0},
                                                {"nocheck", SRAM_MODE_NOCHECK}}};
 
 constexpr uint8_t layout_bits = SRAM_MODE_MIRROR | SRAM_MODE_DUAL | SRAM_MODE_NOCHECK;
-constexpr uint32_t largest_mode_byte = 0xFF;
+constexpr uint32_t largest_mode_byte = UINT8_MAX;
 constexpr std::string_view allowed =
     "allowed are plain, mirror, dual, direct, verify, nocheck joined by commas, or 0 to 0x7f";
 
@@ -69,21 +69,13 @@ uint8_t parse_mode(const std::string &text) {
     return mode;
 }
 
-layout layout_of(uint8_t mode) {
-    if (mode & SRAM_MODE_DUAL)
-        return layout::dual;
-    if (mode & (SRAM_MODE_MIRROR | SRAM_MODE_NOCHECK))
-        return layout::mirror;
-    return layout::plain;
-}
-
-const char *layout_name(layout l) {
+const char *layout_name(razaziz_layout l) {
     switch (l) {
-    case layout::plain:
+    case RAZAZIZ_LAYOUT_PLAIN:
         return "plain";
-    case layout::mirror:
+    case RAZAZIZ_LAYOUT_MIRRORED:
         return "mirror";
-    case layout::dual:
+    case RAZAZIZ_LAYOUT_DUAL:
         return "dual";
     }
     return "plain";

@@ -4,7 +4,6 @@
 
 #include "errors.h"
 #include "library_calls.h"
-#include "sas_place.h"
 
 namespace sramctl {
 
@@ -22,18 +21,19 @@ const region_access reserved_access{"the reserved block", vem_sram_read_res,
 
 region find_region(region_kind kind, uint8_t mode) {
     const store_sizes sizes = open_store(mode);
-    const layout l = layout_of(mode);
+    const razaziz_layout l = razaziz_layout_of(mode);
     switch (kind) {
     case region_kind::store:
         break;
     case region_kind::sas_area:
-        return {sas_access, l, sizes.logical, sas_place_of(l, sizes.logical).size};
+        return {sas_access, l, sizes.device, sizes.logical, razaziz_sas_area_size(l)};
     case region_kind::reserved_block:
-        // Once registered, the usable size ends 4096 lower and the block
-        // reaches from 4096 below it to the top of the store.
-        return {reserved_access, l, sizes.logical, 2 * registered_logical_bytes};
+        // Once registered, the usable size ends lower and the block reaches
+        // from below it to the top of the store.
+        return {reserved_access, l, sizes.device, sizes.logical,
+                RAZAZIZ_REGISTERED_BYTES + RAZAZIZ_RESERVED_BELOW_USABLE};
     }
-    return {store_access, l, sizes.logical, sizes.usable};
+    return {store_access, l, sizes.device, sizes.logical, sizes.usable};
 }
 
 // A registration empties the log (its count byte) while ordinary offsets
@@ -42,14 +42,14 @@ region find_region(region_kind kind, uint8_t mode) {
 void enter_region(const region &r) {
     if (r.access.registration == nullptr)
         return;
-    const sas_place area = sas_place_of(r.in_layout, r.logical_size);
+    const uint32_t log_start = razaziz_sas_area_start(r.in_layout, r.device_size);
     uint8_t count = 0;
-    expect_length("vem_sram_read", vem_sram_read(area.start, &count, 1), 1);
+    expect_length("vem_sram_read", vem_sram_read(log_start, &count, 1), 1);
     r.access.registration();
     if (count != 0)
         expect_length("vem_sram_write_SAS", vem_sram_write_SAS(0, &count, 1), 1);
     const uint32_t usable = usable_size();
-    if (usable != r.logical_size - registered_logical_bytes)
+    if (usable != razaziz_usable_size(r.logical_size, 1))
         throw call_failed("vem_sram_size after the registration", usable);
 }
 

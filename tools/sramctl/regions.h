@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "mode_names.h"
-#include "razaziz.h"
+#include "razaziz_layout.h"
 
 namespace sramctl {
 
@@ -34,7 +34,8 @@ struct region_access {
 
 struct region {
     region_access access;
-    layout in_layout;
+    razaziz_layout in_layout;
+    uint32_t device_size;
     uint32_t logical_size; // of the layout, before the registration
     uint32_t size;         // bytes the region holds once entered
 };
