@@ -104,40 +104,23 @@ scalar mirrored_dword(uint32_t offset) {
                           razaziz_load_le16(b + 2) | uint32_t{razaziz_load_le16(b + 6)} << 16);
 }
 
-scalar read_byte_at(uint32_t offset) {
-    switch (state.mode.layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-        return plain_byte(offset);
-    case RAZAZIZ_LAYOUT_MIRRORED:
-    case RAZAZIZ_LAYOUT_DUAL:
-        return mirrored_byte(offset);
-    }
-    return failure;
-}
-
-scalar read_word_at(uint32_t offset) {
-    switch (state.mode.layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-        return plain_word(offset);
-    case RAZAZIZ_LAYOUT_MIRRORED:
-    case RAZAZIZ_LAYOUT_DUAL:
-        return mirrored_word(offset);
-    }
-    return failure;
-}
-
-scalar read_dword_at(uint32_t offset) {
-    switch (state.mode.layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-        return plain_dword(offset);
-    case RAZAZIZ_LAYOUT_MIRRORED:
-    case RAZAZIZ_LAYOUT_DUAL:
-        return mirrored_dword(offset);
-    }
-    return failure;
-}
-
 using scalar_reader = scalar (*)(uint32_t offset);
+
+// The engine of one width: its plain or its mirrored read, by the layout.
+template <scalar_reader plain, scalar_reader mirrored> scalar read_at(uint32_t offset) {
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return plain(offset);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return mirrored(offset);
+    }
+    return failure;
+}
+
+constexpr scalar_reader read_byte_at = read_at<plain_byte, mirrored_byte>;
+constexpr scalar_reader read_word_at = read_at<plain_word, mirrored_word>;
+constexpr scalar_reader read_dword_at = read_at<plain_dword, mirrored_dword>;
 
 uint32_t width_mask(uint32_t width) {
     return width >= 4 ? ~0u : (1u << (8 * width)) - 1;

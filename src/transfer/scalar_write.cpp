@@ -91,40 +91,34 @@ bool mirrored_dword(uint32_t offset, uint32_t value) {
     return store_mirrored(razaziz_mirrored_dword(offset), b, sizeof b);
 }
 
-bool write_byte_at(uint32_t offset, uint32_t value) {
-    switch (state.mode.layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-        return store_plain(offset, value, 1);
-    case RAZAZIZ_LAYOUT_MIRRORED:
-    case RAZAZIZ_LAYOUT_DUAL:
-        return mirrored_byte(offset, value);
-    }
-    return false;
-}
-
-bool write_word_at(uint32_t offset, uint32_t value) {
-    switch (state.mode.layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-        return store_plain(offset, value, 2);
-    case RAZAZIZ_LAYOUT_MIRRORED:
-    case RAZAZIZ_LAYOUT_DUAL:
-        return mirrored_word(offset, value);
-    }
-    return false;
-}
-
-bool write_dword_at(uint32_t offset, uint32_t value) {
-    switch (state.mode.layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-        return store_plain(offset, value, 4);
-    case RAZAZIZ_LAYOUT_MIRRORED:
-    case RAZAZIZ_LAYOUT_DUAL:
-        return mirrored_dword(offset, value);
-    }
-    return false;
-}
-
 using scalar_writer = bool (*)(uint32_t offset, uint32_t value);
+
+bool plain_byte(uint32_t offset, uint32_t value) {
+    return store_plain(offset, value, 1);
+}
+bool plain_word(uint32_t offset, uint32_t value) {
+    return store_plain(offset, value, 2);
+}
+bool plain_dword(uint32_t offset, uint32_t value) {
+    return store_plain(offset, value, 4);
+}
+
+// The engine of one width: its plain or its mirrored write, by the layout.
+template <scalar_writer plain, scalar_writer mirrored>
+bool write_at(uint32_t offset, uint32_t value) {
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return plain(offset, value);
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return mirrored(offset, value);
+    }
+    return false;
+}
+
+constexpr scalar_writer write_byte_at = write_at<plain_byte, mirrored_byte>;
+constexpr scalar_writer write_word_at = write_at<plain_word, mirrored_word>;
+constexpr scalar_writer write_dword_at = write_at<plain_dword, mirrored_dword>;
 
 // Bank B only after bank A succeeded; true when every pass did.
 bool write_value_banks(uint32_t offset, uint32_t value, scalar_writer engine) {
