@@ -60,7 +60,11 @@ static inline void razaziz_store_le32(uint8_t *p, uint32_t value) {
 
 /* ---- Layouts ------------------------------------------------------------ */
 
-enum razaziz_layout { RAZAZIZ_LAYOUT_PLAIN, RAZAZIZ_LAYOUT_MIRRORED, RAZAZIZ_LAYOUT_DUAL };
+enum razaziz_layout {
+    RAZAZIZ_LAYOUT_PLAIN,    /* one device byte per logical byte */
+    RAZAZIZ_LAYOUT_MIRRORED, /* every word twice in one device double-word */
+    RAZAZIZ_LAYOUT_DUAL      /* the mirrored layout in two banks */
+};
 
 /* The layout a mode byte of vem_sram_access chooses: SRAM_MODE_DUAL first,
  * then SRAM_MODE_MIRROR or SRAM_MODE_NOCHECK, else plain. */
