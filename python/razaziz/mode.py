@@ -1,0 +1,15 @@
+"""The mode byte of vem_sram_access."""
+
+import enum
+
+
+class Mode(enum.IntFlag):
+    """Bits of the mode byte; no bit set is the plain layout served from the
+    in-memory copy."""
+
+    MIRROR = 0x01  # every 16-bit word stored twice, the copies compared on reads
+    DIRECT = 0x02  # read from the device, not from the in-memory copy
+    VERIFY = 0x04  # read every write back and compare it
+    DUAL = 0x08  # the mirrored layout in two banks (implies MIRROR)
+    NOCHECK = 0x40  # the mirrored layout without comparing the two copies
+    RELEASE = 0x80  # configure, then release the library
