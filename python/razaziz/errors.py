@@ -22,6 +22,8 @@ class RazazizError(Exception):
 def _show(argument) -> str:
     if isinstance(argument, int):
         return str(int(argument))
+    if isinstance(argument, str):
+        return repr(argument)
     if isinstance(argument, (bytes, ctypes.Array)):
         return f"<{len(argument)}-byte buffer>"
     return f"<{type(argument).__name__}>"

@@ -109,8 +109,8 @@ class Simulator:
 
     def attach_image(self, path) -> None:
         """A device backed by an existing file; every write reaches it."""
-        encoded = os.fsencode(path)
-        result = self.raw.rb24sim_attach_image(encoded)
+        path = os.fsdecode(path)
+        result = self.raw.rb24sim_attach_image(os.fsencode(path))
         if result != 0:
             raise RazazizError("rb24sim_attach_image", (path,), result, "the image cannot be used")
 

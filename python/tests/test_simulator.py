@@ -40,5 +40,5 @@ def test_an_image_file_is_the_device_and_takes_every_write(sram, simulator, tmp_
 
 
 def test_attach_failures_raise(simulator, tmp_path):
-    with pytest.raises(RazazizError, match="rb24sim_attach_image"):
+    with pytest.raises(RazazizError, match=r"rb24sim_attach_image\(.*missing.img.\)"):
         simulator.attach_image(tmp_path / "missing.img")
