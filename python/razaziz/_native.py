@@ -7,6 +7,12 @@ from . import _loader
 
 TEXT_SIZE = 32
 
+# Failure results, as razaziz.h names them. A stored 0xFF or 0xFFFFFFFF
+# reads back as the same value, and a refused range returns 0 everywhere.
+FAILED_BYTE = 0xFF  # vem_sram_access, vem_sram_readbyte, the scalar writes
+FAILED_VALUE = -1  # vem_sram_readword, vem_sram_readdword
+NO_DEVICE = -1  # vem_sram_size, vem_sram_inventory: no device to open
+
 
 class sram_inventory(Structure):
     """The 160-byte identification record: five texts of at most 31

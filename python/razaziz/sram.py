@@ -8,9 +8,6 @@ from .inventory import Inventory
 from ._values import bounded
 from .mode import Mode
 
-_REFUSED = "the range was refused or the transfer failed"
-_NO_DEVICE = "the device cannot be opened"
-
 
 def _is(failure: int):
     return lambda result: result == failure
@@ -18,6 +15,13 @@ def _is(failure: int):
 
 def _is_not(success: int):
     return lambda result: result != success
+
+
+_BYTE_FAILED = _is(_native.FAILED_BYTE)
+_VALUE_FAILED = _is(_native.FAILED_VALUE)
+_NO_DEVICE = _is(_native.NO_DEVICE)
+_REFUSED = "the range was refused or the transfer failed"
+_CANNOT_OPEN = "the device cannot be opened"
 
 
 class Sram:
@@ -79,12 +83,12 @@ class Sram:
         value up to 0xFF). Raises when the device cannot be opened or sized,
         the in-memory copy cannot be loaded, or memory runs out."""
         mode = bounded("mode", int(mode), 8)
-        self._call("vem_sram_access", mode, fails=_is(0xFF), meaning="configuring failed")
+        self._call("vem_sram_access", mode, fails=_BYTE_FAILED, meaning="configuring failed")
 
     def size(self) -> int:
         """vem_sram_size: the usable size in bytes; 0 when the size request
         fails. Raises when the device cannot be opened."""
-        return self._call("vem_sram_size", fails=_is(-1), meaning=_NO_DEVICE)
+        return self._call("vem_sram_size", fails=_NO_DEVICE, meaning=_CANNOT_OPEN)
 
     # ---- block transfers: success returns the length, so a length of 0,
     # which the library refuses, reads b"" and writes nothing without error.
@@ -122,7 +126,8 @@ class Sram:
     def read_word(self, offset: int) -> int:
         """vem_sram_readword: the 16-bit word. Raises on failure."""
         offset = bounded("offset", offset)
-        return self._call("vem_sram_readword", offset, fails=_is(-1), meaning="the read failed")
+        meaning = "the read failed"
+        return self._call("vem_sram_readword", offset, fails=_VALUE_FAILED, meaning=meaning)
 
     def read_dword(self, offset: int) -> int:
         """vem_sram_readdword: the 32-bit double-word, unsigned; 0xFFFFFFFF
@@ -131,7 +136,7 @@ class Sram:
 
     def _write_value(self, name: str, offset: int, value: int, bits: int) -> None:
         offset, value = bounded("offset", offset), bounded("value", value, bits)
-        self._call(name, offset, value, fails=_is(0xFF), meaning="the write failed")
+        self._call(name, offset, value, fails=_BYTE_FAILED, meaning="the write failed")
 
     def write_byte(self, offset: int, value: int) -> None:
         """vem_sram_writebyte. Raises on failure."""
@@ -197,7 +202,7 @@ class Sram:
         and the library always writes its part number's first byte."""
         record = _native.sram_inventory()
         ctypes.memset(ctypes.byref(record), 0xFF, ctypes.sizeof(record))
-        self._call("vem_sram_inventory", record, fails=_is(-1), meaning=_NO_DEVICE)
+        self._call("vem_sram_inventory", record, fails=_NO_DEVICE, meaning=_CANNOT_OPEN)
         if bytes(record)[_native.sram_inventory.library_part_number.offset] == 0xFF:
             raise RazazizError(
                 "vem_sram_inventory", (record,), 0, "the driver refused the inventory request"

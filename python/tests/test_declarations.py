@@ -82,6 +82,15 @@ def test_the_trace_event_has_the_headers_layout():
     assert [(name, c_type(kind)) for kind, name, _ in fields] == sim.rb24sim_event._fields_
 
 
+def test_the_failure_results_are_the_headers():
+    defined = re.findall(
+        r"#define RAZAZIZ_(\w+)\s+\(?(-?(?:0x[0-9A-Fa-f]+|\d+))u?\)?", header("razaziz.h")
+    )
+    assert {name: int(value, 0) for name, value in defined} == {
+        name: getattr(_native, name) for name in ("FAILED_BYTE", "FAILED_VALUE", "NO_DEVICE")
+    }
+
+
 def test_the_mode_bits_are_the_headers():
     defined = re.findall(r"#define SRAM_MODE_(\w+)\s+(0x[0-9A-Fa-f]+)u", header("razaziz.h"))
     assert {name: int(value, 16) for name, value in defined} == {m.name: m.value for m in Mode}
