@@ -1,0 +1,187 @@
+/*
+ * razaziz_record: records that survive power loss, kept through razaziz.
+ *
+ * A record is a payload of up to a few kilobytes (a set of meters, a
+ * configuration block, a counter) that the application replaces as a whole.
+ * After a power loss at any moment of a write, a read returns the whole old
+ * record or the whole new one, never a mix, and tells which by the
+ * generation it returns. The library is a companion of razaziz: it calls
+ * only razaziz's own functions (vem_sram_read, vem_sram_write and
+ * sram_validation_res), so any application of razaziz can adopt it.
+ *
+ * How it works
+ *   The application chooses an area: a range of logical offsets that it
+ *   sets apart for one record. The area holds two slots of equal size. Each
+ *   slot holds a 16-byte header (a format tag, a generation number, the
+ *   payload length and a CRC-32 over header and payload) and the payload.
+ *   A write puts the new record, with the next generation, into the slot
+ *   that does not hold the newest valid record: payload first, header last.
+ *   A read returns the valid slot with the newest generation. A write cut
+ *   short by a power loss leaves its slot failing its CRC (or, in the
+ *   mirrored layouts, a word whose copies differ), so the other slot, with
+ *   the record before it, is what reads return until a write completes.
+ *   docs/records.md draws the slots and the order of the writes.
+ *
+ * Calling order
+ *   1. Configure razaziz with vem_sram_access first, in the layout the area
+ *      is kept in; the record functions work only while razaziz is
+ *      configured, like the functions they call. Every layout works: in the
+ *      mirrored layouts the comparison of a word's copies is one more line
+ *      of defence, in the dual-bank layout both banks hold both slots.
+ *   2. Keep the area inside the usable store (below vem_sram_size()) and
+ *      out of the way of anything else the application writes.
+ *   3. Calls on one area must not overlap: a program that keeps a record
+ *      from several threads makes them take turns. Calls on different areas
+ *      may run at once; each razaziz call they make holds razaziz's lock.
+ *   4. A new area holds no record: read says RAZAZIZ_RECORD_NO_RECORD, and
+ *      a write or razaziz_record_format gives it its first one.
+ *
+ * Results
+ *   Every function but razaziz_record_size returns a status and, when
+ *   result is not NULL, fills *result with it and the details:
+ *   RAZAZIZ_RECORD_OK           done.
+ *   RAZAZIZ_RECORD_NO_RECORD    read, examine: neither slot holds a valid
+ *                               record (a new area, or one whose first
+ *                               write never completed).
+ *   RAZAZIZ_RECORD_TOO_LARGE    write: the payload is longer than the area's
+ *                               capacity. read: the record is longer than
+ *                               the buffer; result->length says how long.
+ *   RAZAZIZ_RECORD_BAD_AREA     the area cannot hold a record: its offset is
+ *                               odd, it is smaller than
+ *                               razaziz_record_size(0), or it passes the end
+ *                               of the logical store. No razaziz function
+ *                               but sram_validation_res was called.
+ *   RAZAZIZ_RECORD_CALL_FAILED  a razaziz call failed: result->failed_call
+ *                               names it, result->call_result is what it
+ *                               returned. vem_sram_read fails on a device
+ *                               error, on a range outside the usable store
+ *                               and, in the mirrored layouts, on a word
+ *                               whose copies differ, which a power loss in
+ *                               the middle of a write leaves behind.
+ *   A status reported for a slot (RAZAZIZ_SLOT_*) is in razaziz_record_slot.
+ *
+ * No call allocates memory; each uses a few hundred bytes of stack.
+ * All multi-byte values on the device are little-endian.
+ */
+#ifndef RAZAZIZ_RECORD_H
+#define RAZAZIZ_RECORD_H
+
+#include <stdint.h>
+
+#include "razaziz.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Bytes of a slot's header on the device. */
+#define RAZAZIZ_RECORD_HEADER_SIZE 16u
+
+/* An area: logical offsets offset to offset + size - 1, in every bank of
+ * the dual-bank layout. The offset must be even. razaziz_record_size gives
+ * the size for a payload capacity; a larger size gives each slot more
+ * capacity. */
+typedef struct razaziz_record_area {
+    uint32_t offset;
+    uint32_t size;
+} razaziz_record_area;
+
+typedef enum razaziz_record_status {
+    RAZAZIZ_RECORD_OK = 0,
+    RAZAZIZ_RECORD_NO_RECORD = 1,
+    RAZAZIZ_RECORD_TOO_LARGE = 2,
+    RAZAZIZ_RECORD_BAD_AREA = 3,
+    RAZAZIZ_RECORD_CALL_FAILED = 4
+} razaziz_record_status;
+
+/* What a function reports besides its status. Fields that do not apply to
+ * a status are 0 (failed_call NULL). */
+typedef struct razaziz_record_result {
+    razaziz_record_status status;
+    /* read: the record's generation and slot (OK, TOO_LARGE).
+     * write, format: the generation given to the new record and the slot it
+     * went to (OK, and CALL_FAILED from vem_sram_write). */
+    uint32_t generation;
+    uint32_t slot;
+    /* read: payload bytes placed (OK) or the record's length (TOO_LARGE).
+     * write: the payload length (OK). */
+    uint32_t length;
+    /* CALL_FAILED: "vem_sram_read" or "vem_sram_write", and its result. */
+    const char *failed_call;
+    int32_t call_result;
+} razaziz_record_result;
+
+/* What one slot holds, as razaziz_record_examine tells it. */
+typedef enum razaziz_record_slot_state {
+    RAZAZIZ_SLOT_VALID = 0,      /* a whole record: header and payload match the CRC */
+    RAZAZIZ_SLOT_NO_TAG = 1,     /* no format tag: never written, cleared, or a header torn */
+    RAZAZIZ_SLOT_BAD_LENGTH = 2, /* the tag, with a length larger than the slot holds */
+    RAZAZIZ_SLOT_BAD_CRC = 3,    /* the tag, but header and payload fail the CRC: a write cut
+                                    short or bytes damaged */
+    RAZAZIZ_SLOT_UNREADABLE = 4  /* vem_sram_read failed on it */
+} razaziz_record_slot_state;
+
+typedef struct razaziz_record_slot {
+    razaziz_record_slot_state state;
+    /* As the header says, for every state but NO_TAG and UNREADABLE. */
+    uint32_t generation;
+    uint32_t length;
+    /* UNREADABLE: what vem_sram_read returned. */
+    int32_t read_result;
+} razaziz_record_slot;
+
+/* The size of an area whose records may hold up to capacity payload bytes:
+ * two slots of the header and the capacity, each rounded up to a multiple
+ * of 4. 0 when that passes 2^32 - 1. Calls nothing. */
+RAZAZIZ_API uint32_t RAZAZIZ_CALL razaziz_record_size(uint32_t capacity);
+
+/* Replaces whatever the area holds by an empty record (payload length 0)
+ * with the next generation (1 on an area without a valid record), and
+ * zeroes every other byte of both slots. Like a write it first puts the
+ * new record into the slot that does not hold the newest valid one, and
+ * zeroes that slot last, so a power loss leaves the old record or the
+ * empty one. It works also where no slot can be read.
+ * area: must not be NULL. result: may be NULL.
+ * Returns OK, BAD_AREA or CALL_FAILED (the write that failed). */
+RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL
+razaziz_record_format(const razaziz_record_area *area, razaziz_record_result *result);
+
+/* Stores length bytes of payload as the area's new record, with the
+ * generation after the newest valid record's (1 on an area without one),
+ * in the other slot. The newest valid record stays untouched.
+ * area: must not be NULL. payload: length bytes; may be NULL when length
+ * is 0. result: may be NULL.
+ * Returns OK; TOO_LARGE (nothing written); BAD_AREA; CALL_FAILED from
+ * vem_sram_read when neither slot could be read (nothing written) or from
+ * vem_sram_write (the new record may or may not be whole: a read tells). */
+RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL razaziz_record_write(const razaziz_record_area *area,
+                                                                    const void *payload,
+                                                                    uint32_t length,
+                                                                    razaziz_record_result *result);
+
+/* Copies the newest valid record's payload into buffer and reports its
+ * generation, slot and length. On a status other than OK the buffer may
+ * have been written.
+ * area: must not be NULL. buffer: buffer_size bytes; may be NULL when
+ * buffer_size is 0. result: may be NULL.
+ * Returns OK; NO_RECORD; TOO_LARGE (the record is longer than buffer_size);
+ * BAD_AREA; CALL_FAILED from vem_sram_read when no slot holds a valid
+ * record and a slot could not be read: in the mirrored layouts, the area's
+ * first write cut short by a power loss; a write or a format mends it. */
+RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL razaziz_record_read(const razaziz_record_area *area,
+                                                                   void *buffer,
+                                                                   uint32_t buffer_size,
+                                                                   razaziz_record_result *result);
+
+/* Tells what each slot holds (slots[0] and slots[1]) and which record a read
+ * returns, without copying it: status and result as razaziz_record_read's
+ * (TOO_LARGE aside), checking every slot. For tools and diagnostics.
+ * area, slots: must not be NULL. result: may be NULL. */
+RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL razaziz_record_examine(
+    const razaziz_record_area *area, razaziz_record_slot slots[2], razaziz_record_result *result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* RAZAZIZ_RECORD_H */
