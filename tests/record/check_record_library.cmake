@@ -1,0 +1,51 @@
+# Checks what the shipped record library offers a program and what it needs:
+#   exports  exactly the functions razaziz_record.h declares, by plain names;
+#   imports  razaziz itself and system libraries only: on Windows KERNEL32.dll,
+#            msvcrt.dll and razaziz.dll (zlib is linked in).
+# cmake -DLIBRARY=... -DHEADER=razaziz_record.h [-DOBJDUMP=...] -P check_record_library.cmake
+# With OBJDUMP the library is a DLL read by objdump -p, else a shared object
+# read by nm and readelf.
+include(${CMAKE_CURRENT_LIST_DIR}/../exports/declared_functions.cmake)
+razaziz_declared_functions(${HEADER} declared)
+
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  # The names follow the export name table's title, one "[ n] name" a line.
+  string(FIND "${dump}" "[Ordinal/Name Pointer] Table" names_at)
+  string(SUBSTRING "${dump}" ${names_at} -1 names)
+  string(REGEX MATCHALL "\n\t\\[ *[0-9]+\\] [A-Za-z_0-9@]+" entries "${names}")
+  list(TRANSFORM entries REPLACE "^\n\t\\[ *[0-9]+\\] " "")
+  string(REGEX MATCHALL "DLL Name: [^\n]+" needed "${dump}")
+  list(TRANSFORM needed REPLACE "DLL Name: " "")
+  set(allowed_needed "^(KERNEL32|msvcrt|razaziz)\\.dll$")
+else()
+  execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE dump
+                  RESULT_VARIABLE failed)
+  string(REGEX MATCHALL "[0-9a-f]+ [TW] [A-Za-z_][A-Za-z0-9_]*" entries "${dump}")
+  list(TRANSFORM entries REPLACE "^[0-9a-f]+ [TW] " "")
+  execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic)
+  string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+  list(TRANSFORM needed REPLACE "Shared library: \\[(.*)\\]" "\\1")
+  # The sanitizer builds add their runtimes.
+  set(allowed_needed "^(librazaziz\\.so|libz\\.so\\.1|libc\\.so\\.6|lib(a|ub)san\\.so\\.[0-9]+)$")
+endif()
+if(failed)
+  message(FATAL_ERROR "cannot read ${LIBRARY}")
+endif()
+
+list(SORT entries)
+if(NOT entries STREQUAL declared)
+  message(FATAL_ERROR "exports differ\n  exported: ${entries}\n  declared: ${declared}")
+endif()
+list(FIND needed razaziz.dll imports_dll)
+list(FIND needed librazaziz.so needs_so)
+if(imports_dll EQUAL -1 AND needs_so EQUAL -1)
+  message(FATAL_ERROR "it does not use razaziz's library: needs ${needed}")
+endif()
+foreach(name IN LISTS needed)
+  if(NOT name MATCHES "${allowed_needed}")
+    message(FATAL_ERROR "needs ${name}, beyond razaziz and the system")
+  endif()
+endforeach()
+list(LENGTH declared count)
+message(STATUS "${count} exports as razaziz_record.h declares them; needs ${needed}")

@@ -1,0 +1,53 @@
+// Windows build: razaziz_record.dll beside this program imports razaziz.dll,
+// which the loader finds already loaded (with its device calls redirected
+// to the simulated driver), so both share one state.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "shipped_record.h"
+
+namespace {
+
+constexpr char dll_name[] = "razaziz_record.dll";
+
+HMODULE module = nullptr;
+record_api api{};
+
+[[noreturn]] void fail(const char *what, const char *detail = "") {
+    std::fprintf(stderr, "loading %s: %s%s\n", dll_name, what, detail);
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace
+
+const record_api &load_shipped_record() {
+    unload_shipped_record();
+    // The program's own folder comes first in the search order.
+    module = LoadLibraryA(dll_name);
+    if (module == nullptr)
+        fail("LoadLibraryA failed");
+#define RAZAZIZ_RECORD_RESOLVE(name)                                                               \
+    api.name = reinterpret_cast<decltype(api.name)>(                                               \
+        reinterpret_cast<void *>(GetProcAddress(module, #name)));                                  \
+    if (api.name == nullptr)                                                                       \
+        fail("no export ", #name);
+    RAZAZIZ_RECORD_FUNCTIONS(RAZAZIZ_RECORD_RESOLVE)
+#undef RAZAZIZ_RECORD_RESOLVE
+    return api;
+}
+
+void unload_shipped_record() {
+    if (module == nullptr)
+        return;
+    // Its hold on razaziz.dll must go before razaziz.dll is unloaded.
+    if (!FreeLibrary(module) || GetModuleHandleA(dll_name) != nullptr)
+        fail("FreeLibrary left it loaded");
+    module = nullptr;
+    api = {};
+}
