@@ -111,7 +111,7 @@ typedef struct razaziz_record_result {
     int32_t call_result;
 } razaziz_record_result;
 
-/* What one slot holds, as razaziz_record_examine tells it. */
+/* Where one slot lies and what it holds, as razaziz_record_examine tells it. */
 typedef enum razaziz_record_slot_state {
     RAZAZIZ_SLOT_VALID = 0,      /* a whole record: header and payload match the CRC */
     RAZAZIZ_SLOT_NO_TAG = 1,     /* no format tag: never written, cleared, or a header torn */
@@ -122,6 +122,8 @@ typedef enum razaziz_record_slot_state {
 } razaziz_record_slot_state;
 
 typedef struct razaziz_record_slot {
+    uint32_t offset;   /* logical offset of the slot's header; the payload follows it */
+    uint32_t capacity; /* payload bytes the slot holds */
     razaziz_record_slot_state state;
     /* As the header says, for every state but NO_TAG and UNREADABLE. */
     uint32_t generation;

@@ -24,10 +24,11 @@ static int read_bytes(uint32_t offset, void *buffer, uint32_t length, razaziz_re
 
 static void scan_header(const struct record_geometry *g, uint32_t slot, struct slot_scan *scan) {
     uint8_t bytes[RAZAZIZ_RECORD_HEADER_SIZE];
-    const razaziz_record_slot nothing = {RAZAZIZ_SLOT_NO_TAG, 0, 0, 0};
+    const razaziz_record_slot nothing = {
+        slot_offset(g, slot), g->capacity, RAZAZIZ_SLOT_NO_TAG, 0, 0, 0};
     scan->info = nothing;
     scan->awaiting_payload = 0;
-    if (!read_bytes(slot_offset(g, slot), bytes, sizeof bytes, &scan->info))
+    if (!read_bytes(scan->info.offset, bytes, sizeof bytes, &scan->info))
         return;
     decode_header(bytes, &scan->header);
     if (scan->header.tag != RECORD_TAG)

@@ -43,19 +43,28 @@ const damage damages[] = {
     {"bank A's payload", payload_byte, 0x00, damage::bank_a, RAZAZIZ_SLOT_VALID, true},
 };
 
+// Whether the damage means something in the layout.
+bool applies(const damage &d, uint32_t mode) {
+    if (d.where == damage::copy_2)
+        return is_mirrored(mode) && !(mode & SRAM_MODE_NOCHECK);
+    if (d.where == damage::bank_a || d.where == damage::bank_b)
+        return is_dual(mode);
+    return true;
+}
+
+std::vector<std::tuple<layout_mode, damage>> damages_by_layout() {
+    std::vector<std::tuple<layout_mode, damage>> cases;
+    for (const layout_mode &l : layout_modes)
+        for (const damage &d : damages)
+            if (applies(d, l.mode))
+                cases.emplace_back(l, d);
+    return cases;
+}
+
 class damaged_slot : public record_test,
                      public ::testing::WithParamInterface<std::tuple<layout_mode, damage>> {
   protected:
     uint32_t mode() const { return std::get<0>(GetParam()).mode; }
-
-    // Whether the damage means something in this layout.
-    bool applies(const damage &d) const {
-        if (d.where == damage::copy_2)
-            return is_mirrored(mode()) && !(mode() & SRAM_MODE_NOCHECK);
-        if (d.where == damage::bank_a || d.where == damage::bank_b)
-            return is_dual(mode());
-        return true;
-    }
 
     void apply(const damage &d) const {
         const uint32_t logical = area.offset + d.at;
@@ -74,8 +83,6 @@ class damaged_slot : public record_test,
 
 TEST_P(damaged_slot, a_read_passes_over_it_and_a_write_replaces_it) {
     const damage &d = std::get<1>(GetParam());
-    if (!applies(d))
-        GTEST_SKIP() << "not in this layout";
     configure(mode());
     ASSERT_EQ(format(area).status, RAZAZIZ_RECORD_OK);
     ASSERT_EQ(write(area, older).generation, 2u);
@@ -119,8 +126,7 @@ TEST_P(damaged_slot, a_read_passes_over_it_and_a_write_replaces_it) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    damages, damaged_slot,
-    ::testing::Combine(::testing::ValuesIn(layout_modes), ::testing::ValuesIn(damages)),
+    damages, damaged_slot, ::testing::ValuesIn(damages_by_layout()),
     [](const ::testing::TestParamInfo<std::tuple<layout_mode, damage>> &param) {
         std::string name =
             std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;

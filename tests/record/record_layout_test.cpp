@@ -73,6 +73,22 @@ TEST_P(record_layout, each_write_fills_the_other_slot_as_the_format_says) {
     EXPECT_EQ(got.result.generation, 3u);
     EXPECT_EQ(got.result.slot, 0u);
     EXPECT_EQ(got.payload, second);
+
+    razaziz_record_slot slots[2];
+    razaziz_record_result examined{};
+    EXPECT_EQ(razaziz_record_examine(&area, slots, &examined), RAZAZIZ_RECORD_OK);
+    EXPECT_EQ(examined.slot, 0u);
+    EXPECT_EQ(examined.generation, 3u);
+    EXPECT_EQ(examined.length, 7u);
+    const uint32_t generations[] = {3, 2};
+    const uint32_t lengths[] = {7, 40};
+    for (uint32_t slot : {0u, 1u}) {
+        EXPECT_EQ(slots[slot].offset, area.offset + 56 * slot);
+        EXPECT_EQ(slots[slot].capacity, 40u);
+        EXPECT_EQ(slots[slot].state, RAZAZIZ_SLOT_VALID);
+        EXPECT_EQ(slots[slot].generation, generations[slot]);
+        EXPECT_EQ(slots[slot].length, lengths[slot]);
+    }
 }
 
 // Zeros, as a new device holds, and 0xFF, as an erased one does.
