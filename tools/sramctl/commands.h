@@ -16,5 +16,6 @@ void add_log_commands(command_line &line);
 void add_area_commands(command_line &line);
 void add_check_command(command_line &line);
 void add_image_commands(command_line &line);
+void add_record_commands(command_line &line);
 
 } // namespace sramctl

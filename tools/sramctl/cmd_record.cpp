@@ -1,0 +1,226 @@
+// record read|write|format|show: a power-loss-safe record that an
+// application keeps with razaziz_record in an area of the usable store,
+// given by its OFFSET and SIZE as the application sets it apart.
+#include <memory>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "errors.h"
+#include "file_io.h"
+#include "hex_dump.h"
+#include "numbers.h"
+#include "razaziz_record.h"
+
+namespace sramctl {
+
+namespace {
+
+struct area_arguments {
+    std::string offset;
+    std::string size;
+};
+
+struct read_arguments {
+    area_arguments area;
+    bool raw = false;
+};
+
+struct write_arguments {
+    area_arguments area;
+    std::optional<std::string> hex;
+    std::optional<std::string> file;
+};
+
+void add_area_arguments(CLI::App *command, area_arguments &area) {
+    command->add_option("OFFSET", area.offset, "The area's first offset, even; decimal or 0x hex")
+        ->required();
+    command->add_option("SIZE", area.size, "The area's bytes, both slots")->required();
+}
+
+// The area, inside the usable store of the mode; the library configured.
+razaziz_record_area open_area(const context &ctx, const area_arguments &args) {
+    const razaziz_record_area area{parse_number(args.offset, "OFFSET"),
+                                   parse_number(args.size, "SIZE")};
+    select_device(ctx.device);
+    require_inside(find_region(region_kind::store, ctx.mode), area.offset, area.size);
+    return area;
+}
+
+// Ends the command on a status other than OK and NO_RECORD, which each
+// command tells in its own way.
+void expect_done(const char *command, const razaziz_record_result &r) {
+    switch (r.status) {
+    case RAZAZIZ_RECORD_OK:
+    case RAZAZIZ_RECORD_NO_RECORD:
+        return;
+    case RAZAZIZ_RECORD_BAD_AREA:
+        throw bad_input(fmt::format("record {}: the area cannot hold a record: OFFSET must be "
+                                    "even and SIZE at least {}",
+                                    command, razaziz_record_size(0)));
+    case RAZAZIZ_RECORD_TOO_LARGE:
+        throw bad_input(fmt::format("record {}: {} bytes are more than the area's slots hold",
+                                    command, r.length));
+    case RAZAZIZ_RECORD_CALL_FAILED:
+        throw call_failed(r.failed_call, r.call_result);
+    }
+}
+
+int no_record(const char *command) {
+    fmt::print(stderr,
+               "sramctl: record {}: the area holds no valid record (see sramctl record "
+               "show)\n",
+               command);
+    return exit_failed;
+}
+
+int run_read(const context &ctx, const read_arguments &args) {
+    const razaziz_record_area area = open_area(ctx, args.area);
+    // Wider than any payload the area's slots hold.
+    std::vector<uint8_t> payload(area.size);
+    razaziz_record_result r{};
+    razaziz_record_read(&area, payload.data(), area.size, &r);
+    expect_done("read", r);
+    if (r.status == RAZAZIZ_RECORD_NO_RECORD)
+        return no_record("read");
+    payload.resize(r.length);
+    if (args.raw)
+        write_stdout(payload);
+    else if (ctx.json)
+        fmt::print("{{\"generation\": {}, \"slot\": {}, \"length\": {}, \"hex\": \"{}\"}}\n",
+                   r.generation, r.slot, r.length, hex_string(payload));
+    else
+        fmt::print("generation {}, slot {}, {} bytes\n{}", r.generation, r.slot, r.length,
+                   hex_dump(0, payload));
+    return exit_ok;
+}
+
+int run_write(const context &ctx, const write_arguments &args) {
+    if (args.hex.has_value() == args.file.has_value())
+        throw bad_input("record write: give the payload once: --hex HEX or --file FILE");
+    const std::vector<uint8_t> payload =
+        args.hex ? parse_hex_bytes(*args.hex, "--hex") : read_input_file(*args.file);
+    const razaziz_record_area area = open_area(ctx, args.area);
+    razaziz_record_result r{};
+    razaziz_record_write(&area, payload.data(), static_cast<uint32_t>(payload.size()), &r);
+    expect_done("write", r);
+    fmt::print("generation {}, slot {}, {} bytes\n", r.generation, r.slot, r.length);
+    return exit_ok;
+}
+
+int run_format(const context &ctx, const area_arguments &args) {
+    const razaziz_record_area area = open_area(ctx, args);
+    razaziz_record_result r{};
+    razaziz_record_format(&area, &r);
+    expect_done("format", r);
+    fmt::print("empty record, generation {}, slot {}\n", r.generation, r.slot);
+    return exit_ok;
+}
+
+const char *state_name(razaziz_record_slot_state state) {
+    switch (state) {
+    case RAZAZIZ_SLOT_VALID:
+        return "valid";
+    case RAZAZIZ_SLOT_NO_TAG:
+        return "no tag";
+    case RAZAZIZ_SLOT_BAD_LENGTH:
+        return "bad length";
+    case RAZAZIZ_SLOT_BAD_CRC:
+        return "bad CRC";
+    case RAZAZIZ_SLOT_UNREADABLE:
+        return "unreadable";
+    }
+    return "unknown";
+}
+
+// What a read returns: its slot and generation, or why there is none.
+std::string read_text(const razaziz_record_result &r) {
+    if (r.status == RAZAZIZ_RECORD_OK)
+        return fmt::format("slot {}, generation {}, {} bytes", r.slot, r.generation, r.length);
+    if (r.status == RAZAZIZ_RECORD_NO_RECORD)
+        return "no valid record";
+    return fmt::format("fails: {} returned {}", r.failed_call, r.call_result);
+}
+
+void print_slots(const razaziz_record_slot (&slots)[2], const razaziz_record_result &r) {
+    for (uint32_t i = 0; i < 2; ++i) {
+        const razaziz_record_slot &s = slots[i];
+        std::string detail;
+        if (s.state == RAZAZIZ_SLOT_UNREADABLE)
+            detail = fmt::format(", vem_sram_read returned {}", s.read_result);
+        else if (s.state != RAZAZIZ_SLOT_NO_TAG)
+            detail = fmt::format(", generation {}, {} bytes", s.generation, s.length);
+        fmt::print("slot {}  at 0x{:08x}, {} bytes of payload: {}{}\n", i, s.offset, s.capacity,
+                   state_name(s.state), detail);
+    }
+    fmt::print("read    {}\n", read_text(r));
+}
+
+void print_slots_json(const razaziz_record_slot (&slots)[2], const razaziz_record_result &r) {
+    std::string list;
+    for (const razaziz_record_slot &s : slots)
+        list += fmt::format("{}{{\"offset\": {}, \"capacity\": {}, \"state\": \"{}\", "
+                            "\"generation\": {}, \"length\": {}, \"read_result\": {}}}",
+                            list.empty() ? "" : ", ", s.offset, s.capacity, state_name(s.state),
+                            s.generation, s.length, s.read_result);
+    const std::string read =
+        r.status == RAZAZIZ_RECORD_OK
+            ? fmt::format("{{\"slot\": {}, \"generation\": {}, \"length\": {}}}", r.slot,
+                          r.generation, r.length)
+            : "null";
+    fmt::print("{{\"slots\": [{}], \"read\": {}}}\n", list, read);
+}
+
+// Both slots and what a read returns; exit status 1 when a read would fail.
+int run_show(const context &ctx, const area_arguments &args) {
+    const razaziz_record_area area = open_area(ctx, args);
+    razaziz_record_slot slots[2];
+    razaziz_record_result r{};
+    if (razaziz_record_examine(&area, slots, &r) == RAZAZIZ_RECORD_BAD_AREA)
+        expect_done("show", r);
+    if (ctx.json)
+        print_slots_json(slots, r);
+    else
+        print_slots(slots, r);
+    return r.status == RAZAZIZ_RECORD_CALL_FAILED ? exit_failed : exit_ok;
+}
+
+} // namespace
+
+void add_record_commands(command_line &line) {
+    CLI::App *record = line.add(
+        line.app(), "record", "Read, write, format or show a power-loss-safe record's area",
+        [](const context &) -> int {
+            throw bad_input("record needs read, write, format or show (see sramctl record --help)");
+        });
+
+    auto reading = std::make_shared<read_arguments>();
+    CLI::App *read =
+        line.add(*record, "read", "Show the newest whole record's payload and generation",
+                 [reading](const context &ctx) { return run_read(ctx, *reading); });
+    add_area_arguments(read, reading->area);
+    read->add_flag("--raw", reading->raw, "The payload itself on standard output");
+
+    auto writing = std::make_shared<write_arguments>();
+    CLI::App *write = line.add(*record, "write",
+                               "Store a new record from --hex or --file, keeping the one before",
+                               [writing](const context &ctx) { return run_write(ctx, *writing); });
+    add_area_arguments(write, writing->area);
+    write->add_option("--hex", writing->hex, "The payload as hex digits, e.g. 48656c6c6f");
+    write->add_option("-f,--file", writing->file, "The payload from FILE (- for standard input)");
+
+    auto formatting = std::make_shared<area_arguments>();
+    CLI::App *format =
+        line.add(*record, "format", "Replace whatever the area holds by an empty record",
+                 [formatting](const context &ctx) { return run_format(ctx, *formatting); });
+    add_area_arguments(format, *formatting);
+
+    auto showing = std::make_shared<area_arguments>();
+    CLI::App *show =
+        line.add(*record, "show", "Show what both slots hold and which one a read returns",
+                 [showing](const context &ctx) { return run_show(ctx, *showing); });
+    add_area_arguments(show, *showing);
+}
+
+} // namespace sramctl
