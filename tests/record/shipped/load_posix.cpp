@@ -9,32 +9,29 @@
 namespace {
 
 void *handle = nullptr;
-record_api api{};
 
-[[noreturn]] void fail(const char *what) {
-    std::fprintf(stderr, "loading %s: %s\n", RAZAZIZ_RECORD_LIBRARY_PATH, what);
+[[noreturn]] void fail(const char *what, const char *detail) {
+    std::fprintf(stderr, "%s %s: %s\n", what, RAZAZIZ_RECORD_LIBRARY_PATH, detail);
     std::abort();
 }
 
 } // namespace
 
-const record_api &load_shipped_record() {
-    unload_shipped_record();
+void open_shipped_library() {
     handle = dlopen(RAZAZIZ_RECORD_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
-        fail(dlerror());
-#define RAZAZIZ_RECORD_RESOLVE(name)                                                               \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));                         \
-    if (api.name == nullptr)                                                                       \
-        fail(#name);
-    RAZAZIZ_RECORD_FUNCTIONS(RAZAZIZ_RECORD_RESOLVE)
-#undef RAZAZIZ_RECORD_RESOLVE
-    return api;
+        fail("loading", dlerror());
 }
 
-void unload_shipped_record() {
+void *shipped_function(const char *name) {
+    void *function = dlsym(handle, name);
+    if (function == nullptr)
+        fail("no such function in", name);
+    return function;
+}
+
+void close_shipped_library() {
     if (handle != nullptr)
         dlclose(handle);
     handle = nullptr;
-    api = {};
 }

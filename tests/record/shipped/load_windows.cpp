@@ -16,38 +16,34 @@ namespace {
 constexpr char dll_name[] = "razaziz_record.dll";
 
 HMODULE module = nullptr;
-record_api api{};
 
 [[noreturn]] void fail(const char *what, const char *detail = "") {
-    std::fprintf(stderr, "loading %s: %s%s\n", dll_name, what, detail);
+    std::fprintf(stderr, "%s: %s%s\n", dll_name, what, detail);
     std::fflush(stderr);
     std::abort();
 }
 
 } // namespace
 
-const record_api &load_shipped_record() {
-    unload_shipped_record();
+void open_shipped_library() {
     // The program's own folder comes first in the search order.
     module = LoadLibraryA(dll_name);
     if (module == nullptr)
         fail("LoadLibraryA failed");
-#define RAZAZIZ_RECORD_RESOLVE(name)                                                               \
-    api.name = reinterpret_cast<decltype(api.name)>(                                               \
-        reinterpret_cast<void *>(GetProcAddress(module, #name)));                                  \
-    if (api.name == nullptr)                                                                       \
-        fail("no export ", #name);
-    RAZAZIZ_RECORD_FUNCTIONS(RAZAZIZ_RECORD_RESOLVE)
-#undef RAZAZIZ_RECORD_RESOLVE
-    return api;
 }
 
-void unload_shipped_record() {
+void *shipped_function(const char *name) {
+    void *function = reinterpret_cast<void *>(GetProcAddress(module, name));
+    if (function == nullptr)
+        fail("no export ", name);
+    return function;
+}
+
+void close_shipped_library() {
     if (module == nullptr)
         return;
     // Its hold on razaziz.dll must go before razaziz.dll is unloaded.
     if (!FreeLibrary(module) || GetModuleHandleA(dll_name) != nullptr)
         fail("FreeLibrary left it loaded");
     module = nullptr;
-    api = {};
 }

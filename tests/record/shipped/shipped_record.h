@@ -24,3 +24,9 @@ struct record_api {
 const record_api &load_shipped_record();
 // Unloads it, before razaziz is unloaded.
 void unload_shipped_record();
+
+// What each platform provides: opening the library, finding a function by
+// name (aborting when it is missing) and closing it again.
+void open_shipped_library();
+void *shipped_function(const char *name);
+void close_shipped_library();
