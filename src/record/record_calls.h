@@ -3,8 +3,8 @@
  *
  * The shipped libraries link razaziz and bind these to its functions
  * (linked_calls.c). A test program that loads razaziz afresh for every case
- * links the record code without that file and binds the table to the copy
- * it loaded. */
+ * links the record code without that file and binds the table to the
+ * razaziz it loaded for the case. */
 #ifndef RAZAZIZ_RECORD_CALLS_H
 #define RAZAZIZ_RECORD_CALLS_H
 

@@ -1,7 +1,8 @@
 # The layering of the source tree, checked on every include:
 #   regions -> transfer -> link -> platform -> protocol
-# The simulator speaks only the driver protocol and its own headers; tools
-# are applications that use the public headers and their own.
+# The simulator speaks only the driver protocol and its own headers; the
+# record library and the tools are applications that use the public headers
+# and their own.
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake
 set(public "razaziz\\.h|razaziz_layout\\.h|rb24sim\\.h")
 # folder | what its files may include (a regular expression)
@@ -12,6 +13,7 @@ set(rules
   "src/transfer|(transfer/.*|link/.*|${public})"
   "src/regions|(regions/.*|transfer/.*|link/.*|protocol/.*|${public})"
   "src/sim|([a-z_0-9]+\\.h|protocol/.*|${public})"
+  "src/record|([a-z_0-9]+\\.h|razaziz_record\\.h|${public})"
   "tools|([a-z_0-9]+\\.h|${public})")
 
 set(broken "")
