@@ -13,7 +13,7 @@ uint32_t slot_size_for(uint32_t capacity) {
 }
 
 razaziz_record_status area_geometry(const razaziz_record_area *area, struct record_geometry *g) {
-    const uint32_t slot = area->size / RECORD_SLOTS & ~(SLOT_ALIGN - 1);
+    const uint32_t slot = (area->size / RECORD_SLOTS) & ~(SLOT_ALIGN - 1);
     if ((area->offset & 1u) != 0 || slot < RAZAZIZ_RECORD_HEADER_SIZE)
         return RAZAZIZ_RECORD_BAD_AREA;
     if (razaziz_record_calls()->validation_res(area->offset, area->size) != 0)
