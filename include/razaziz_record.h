@@ -140,9 +140,9 @@ RAZAZIZ_API uint32_t RAZAZIZ_CALL razaziz_record_size(uint32_t capacity);
 /* Replaces whatever the area holds by an empty record (payload length 0)
  * with the next generation (1 on an area without a valid record), and
  * zeroes every other byte of both slots. Like a write it first puts the
- * new record into the slot that does not hold the newest valid one, and
- * zeroes that slot last, so a power loss leaves the old record or the
- * empty one. It works also where no slot can be read.
+ * empty record into the slot that does not hold the newest valid one; the
+ * slot that held it is zeroed last, so a power loss leaves the old record
+ * or the empty one. It works also where no slot can be read.
  * area: must not be NULL. result: may be NULL.
  * Returns OK, BAD_AREA or CALL_FAILED (the write that failed). */
 RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL
