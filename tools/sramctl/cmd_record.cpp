@@ -1,6 +1,7 @@
 // record read|write|format|show: a power-loss-safe record that an
 // application keeps with razaziz_record in an area of the usable store,
 // given by its OFFSET and SIZE as the application sets it apart.
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -118,20 +119,13 @@ int run_format(const context &ctx, const area_arguments &args) {
     return exit_ok;
 }
 
+// By razaziz_record_slot_state, whose values count up from 0.
+constexpr const char *state_names[] = {"valid", "no tag", "bad length", "bad CRC", "unreadable"};
+static_assert(std::size(state_names) == RAZAZIZ_SLOT_UNREADABLE + 1, "a name for every state");
+
 const char *state_name(razaziz_record_slot_state state) {
-    switch (state) {
-    case RAZAZIZ_SLOT_VALID:
-        return "valid";
-    case RAZAZIZ_SLOT_NO_TAG:
-        return "no tag";
-    case RAZAZIZ_SLOT_BAD_LENGTH:
-        return "bad length";
-    case RAZAZIZ_SLOT_BAD_CRC:
-        return "bad CRC";
-    case RAZAZIZ_SLOT_UNREADABLE:
-        return "unreadable";
-    }
-    return "unknown";
+    const auto index = static_cast<size_t>(state);
+    return index < std::size(state_names) ? state_names[index] : "unknown";
 }
 
 // What a read returns: its slot and generation, or why there is none.
