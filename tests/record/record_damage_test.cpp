@@ -136,6 +136,32 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A payload longer than the pieces a write checks at a time: damage far into
+// it is found, by a read into its buffer, by a read into a shorter one, and
+// by the write that must choose the slot.
+TEST_F(record_test, damage_deep_in_a_long_payload_is_found) {
+    const razaziz_record_area long_area = {0x1000, razaziz_record_size(1000)};
+    const bytes first = record_model::payload(1000, 5);
+    const bytes second = record_model::payload(999, 6);
+    configure(SRAM_MODE_MIRROR);
+    ASSERT_EQ(write(long_area, first).slot, 0u);
+    ASSERT_EQ(write(long_area, second).slot, 1u);
+    poke_logical(SRAM_MODE_MIRROR, MiB, record_model::slot_offset(long_area, 1) + 16 + 900,
+                 {0x00, 0x00});
+    fresh_library();
+    configure(SRAM_MODE_MIRROR);
+
+    EXPECT_EQ(read(long_area, 1000).payload, first);
+    const read_back short_buffer = read(long_area, 10);
+    EXPECT_EQ(short_buffer.result.status, RAZAZIZ_RECORD_TOO_LARGE);
+    EXPECT_EQ(short_buffer.result.generation, 1u);
+    EXPECT_EQ(short_buffer.result.length, 1000u);
+    const razaziz_record_result w = write(long_area, second);
+    EXPECT_EQ(w.slot, 1u);
+    EXPECT_EQ(w.generation, 2u);
+    EXPECT_EQ(read(long_area, 1000).payload, second);
+}
+
 // Where a slot cannot be read (a device error, or torn words) and the other
 // holds no record, a read cannot tell whether a record is there: it reports
 // the failed call. A write replaces the unreadable slot; with neither slot
