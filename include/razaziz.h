@@ -94,7 +94,8 @@ typedef struct sram_inventory {
  * shadow unless SRAM_MODE_DIRECT is set, and
  * computes the sizes. SRAM_MODE_DUAL adds SRAM_MODE_MIRROR. With
  * SRAM_MODE_RELEASE the library configures and then releases: buffers
- * freed, lock deleted, link closed. Returns 0 on success, 0xFF when the
+ * freed, lock deleted, link closed and the device handle given back, so
+ * that the device is free for others. Returns 0 on success, 0xFF when the
  * device cannot be opened or sized, the shadow cannot be loaded, or memory
  * runs out. No lock; see the calling order. */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_access(uint32_t mode);

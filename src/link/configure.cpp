@@ -15,7 +15,7 @@ namespace razaziz {
 namespace {
 
 void release() {
-    state.link_open = false;
+    close_link();
     state.released = true;
     std::free(state.scratch);
     state.scratch = nullptr;

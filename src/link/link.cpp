@@ -14,8 +14,8 @@ bool holds_handle() {
     return state.device != nullptr && state.device != INVALID_HANDLE_VALUE;
 }
 
-// The library keeps at most one handle: a handle it no longer uses is closed
-// before the device is opened again.
+// The library keeps at most one handle: the release gives it back, and a
+// handle it no longer uses is closed before the device is opened again.
 void close_held_handle() {
     if (holds_handle())
         driver::close_device(state.device);
@@ -43,6 +43,11 @@ bool open_link() {
     if (state.mode.reads_device || state.released)
         return size != 0;
     return load_shadow() && size != 0;
+}
+
+void close_link() {
+    state.link_open = false;
+    close_held_handle();
 }
 
 bool load_shadow() {

@@ -13,6 +13,11 @@ namespace razaziz {
 // load it).
 bool open_link();
 
+// Closes the link and gives the device handle back, so that the device is
+// free for others (an exclusive driver, a locked device file) until the
+// next open_link.
+void close_link();
+
 // Loads the whole device into the shadow with one positioned read,
 // allocating the shadow first where it is missing. False on failure; the
 // shadow then stays marked as not loaded.

@@ -29,6 +29,8 @@ TEST_F(configure_test, EveryModeByte) {
         if (!(mode & SRAM_MODE_DIRECT))
             expected.insert(expected.end(), {"set 0", "read 0 1048576"});
         expected.push_back("size");
+        if (mode & SRAM_MODE_RELEASE)
+            expected.push_back("close");
         EXPECT_EQ(requests(), expected);
 
         const uint32_t logical = expected_logical(mode, MiB);
@@ -195,13 +197,23 @@ TEST_F(configure_test, FirstSizingLoadsTheCopy) {
 
 TEST_F(configure_test, ReleaseConfiguresThenReleases) {
     EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_RELEASE), 0);
-    EXPECT_EQ(requests(), (lines{"open", "size", "set 0", "read 0 1048576", "size"}));
+    EXPECT_EQ(requests(), (lines{"open", "size", "set 0", "read 0 1048576", "size", "close"}));
     EXPECT_EQ(sram().vem_sram_readbyte(0), 0xFF);
-    EXPECT_EQ(rb24sim_open_handles(), 1u) << "the handle stays open until the next open";
+    EXPECT_EQ(rb24sim_open_handles(), 0u) << "the release gives the device back";
     // Released: the mode is direct and plain, and nothing but the sizing opens.
     forget_requests();
     EXPECT_EQ(sram().vem_sram_size(), static_cast<int32_t>(MiB));
-    EXPECT_EQ(requests(), (lines{"close", "open", "size", "size"}));
+    EXPECT_EQ(requests(), (lines{"open", "size", "size"}));
+}
+
+// The release gives the device back: an exclusive driver admits the next
+// library, here a freshly loaded one, while this process still runs.
+TEST_F(configure_test, ReleaseFreesTheDeviceForTheNextLibrary) {
+    rb24sim_set_exclusive(1);
+    configure(SRAM_MODE_MIRROR);
+    ASSERT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR | SRAM_MODE_RELEASE), 0);
+    reload();
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR), 0);
 }
 
 TEST_F(configure_test, ReconfigurationAfterReleaseHoldsOneHandle) {
@@ -215,7 +227,7 @@ TEST_F(configure_test, ReconfigurationAfterReleaseHoldsOneHandle) {
         EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR | SRAM_MODE_RELEASE), 0);
         forget_requests();
         EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR), 0);
-        EXPECT_EQ(requests(), (lines{"close", "open", "size", "set 0", "read 0 1048576", "size"}));
+        EXPECT_EQ(requests(), (lines{"open", "size", "set 0", "read 0 1048576", "size"}));
         EXPECT_EQ(rb24sim_open_handles(), 1u);
         EXPECT_EQ(sram().vem_sram_readword(2), 0xBEEF);
     }

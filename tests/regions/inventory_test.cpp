@@ -147,7 +147,7 @@ TEST_F(inventory, AfterAReleaseOpensAgainWithoutLoading) {
     forget_requests();
     sram_inventory record = blank_record();
     EXPECT_EQ(sram().vem_sram_inventory(&record), 0);
-    EXPECT_EQ(requests(), (lines{"close", "open", "size", "inventory"}));
+    EXPECT_EQ(requests(), (lines{"open", "size", "inventory"}));
     EXPECT_EQ(field_of(record.driver_text_3), field("ghi"));
 }
 
