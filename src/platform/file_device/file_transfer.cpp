@@ -1,0 +1,93 @@
+#include "platform/file_device/file_transfer.h"
+
+#include <atomic>
+#include <cerrno>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "platform/file_device/mapped_words.h"
+#include "platform/file_device/system_calls.h"
+
+namespace razaziz::file_device {
+
+namespace {
+
+// The bytes of the range that lie on the device: a range running past its
+// end is cut there, as a driver does, so a write never grows the file.
+uint32_t on_device(const open_device &device, uint32_t length) {
+    const uint32_t room = device.size - device.position;
+    return length < room ? length : room;
+}
+
+// One pread or pwrite after another until every byte moved: a call may be
+// interrupted by a signal before it moved anything, or move fewer bytes
+// than asked. A call that moves nothing (the file ended early) stops the
+// transfer short; an error fails it.
+template <typename Call> bool move_all(uint32_t length, uint32_t &moved, Call call) {
+    moved = 0;
+    while (moved < length) {
+        const ssize_t n = call(moved, length - moved);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        moved += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+off_t file_offset(const open_device &device, uint32_t done) {
+    return static_cast<off_t>(uint64_t{device.position} + done);
+}
+
+// The mapped mode's stores go to the device in order: a memory resource is
+// mapped uncached, and the fence keeps the compiler and the processor from
+// holding any back. The read of the last word written returns only after
+// the posted writes before it reached the device, as a PCI device orders
+// them. A regular file mapped so has taken the bytes into its pages; the
+// sync option then writes those pages to storage.
+bool settle_mapped_write(const open_device &device, uint32_t offset, uint32_t length) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const uint32_t last_word = (offset + length - 1) / 4;
+    static_cast<void>(device.words[last_word]);
+    if (!device.options.sync)
+        return true;
+    const auto page = static_cast<uint32_t>(sysconf(_SC_PAGESIZE));
+    const uint32_t first_page = offset - offset % page;
+    auto *base = const_cast<uint32_t *>(device.words);
+    return calls.msync(reinterpret_cast<uint8_t *>(base) + first_page, offset + length - first_page,
+                       MS_SYNC) == 0;
+}
+
+} // namespace
+
+bool read_device(const open_device &device, uint8_t *dst, uint32_t length, uint32_t &moved) {
+    const uint32_t wanted = on_device(device, length);
+    if (device.words != nullptr) {
+        read_words(device.words, device.position, dst, wanted);
+        moved = wanted;
+        return true;
+    }
+    return move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
+        return calls.pread(device.fd, dst + done, left, file_offset(device, done));
+    });
+}
+
+bool write_device(const open_device &device, const uint8_t *src, uint32_t length, uint32_t &moved) {
+    const uint32_t wanted = on_device(device, length);
+    if (device.words != nullptr) {
+        moved = wanted;
+        if (wanted == 0)
+            return true;
+        write_words(device.words, device.position, src, wanted);
+        return settle_mapped_write(device, device.position, wanted);
+    }
+    const bool written = move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
+        return calls.pwrite(device.fd, src + done, left, file_offset(device, done));
+    });
+    return written && (!device.options.sync || moved == 0 || calls.fdatasync(device.fd) == 0);
+}
+
+} // namespace razaziz::file_device

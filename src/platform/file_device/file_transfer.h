@@ -1,0 +1,18 @@
+// The transfers of the open device: length bytes from its position,
+// through the mapping in the mapped mode, else by pread and pwrite.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_device/open_device.h"
+
+namespace razaziz::file_device {
+
+// Each moves the bytes of the range that lie on the device and reports them
+// in moved; the position is the caller's to advance. False when the system
+// reports an error (moved then tells how far it got) or, with the sync
+// option, when the bytes written cannot be put on stable storage.
+bool read_device(const open_device &device, uint8_t *dst, uint32_t length, uint32_t &moved);
+bool write_device(const open_device &device, const uint8_t *src, uint32_t length, uint32_t &moved);
+
+} // namespace razaziz::file_device

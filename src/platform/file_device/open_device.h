@@ -1,0 +1,32 @@
+// The device file the backend holds open, and what every call on it needs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/file_device/options.h"
+#include "protocol/rb24_protocol.h"
+
+namespace razaziz::file_device {
+
+using inventory_texts = char[rb24::inventory_text_count][rb24::inventory_text_size];
+
+struct open_device {
+    int fd = -1;           // -1 while no file is open
+    uint32_t size = 0;     // device bytes: the file's, at most the 2^32 - 1 a size reply holds
+    uint32_t position = 0; // where the next transfer starts, as the latest SET_OFFSET set it
+    device_options options{};
+    volatile uint32_t *words = nullptr; // the mapped mode's mapping of the whole device
+    size_t mapped_bytes = 0;            // its length
+    inventory_texts texts{};            // the inventory reply's texts, NUL-terminated
+};
+
+// Opens path as the device: the file for reading and writing, the lock, the
+// size, the mapping and the texts. False when any step fails; device then
+// holds nothing open.
+bool open_file(const char *path, const device_options &options, open_device &device);
+
+// Unmaps and closes what open_file opened.
+void close_file(open_device &device);
+
+} // namespace razaziz::file_device

@@ -1,0 +1,34 @@
+#include "platform/file_device/options.h"
+
+#include <cstring>
+
+namespace razaziz::file_device {
+
+namespace {
+
+bool is_word(const char *word, size_t length, const char *name) {
+    return length == std::strlen(name) && std::strncmp(word, name, length) == 0;
+}
+
+} // namespace
+
+bool parse_options(const char *text, device_options &options) {
+    options = {};
+    if (text == nullptr)
+        return true;
+    for (const char *word = text; *word != '\0';) {
+        const size_t length = std::strcspn(word, ",");
+        if (is_word(word, length, "map"))
+            options.mapped = true;
+        else if (is_word(word, length, "sync"))
+            options.sync = true;
+        else if (length != 0)
+            return false;
+        word += length;
+        if (*word == ',')
+            ++word;
+    }
+    return true;
+}
+
+} // namespace razaziz::file_device
