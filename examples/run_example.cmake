@@ -6,7 +6,9 @@ execute_process(COMMAND truncate -s 1M ${IMAGE} RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
   message(FATAL_ERROR "cannot make the image ${IMAGE}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env RB24SIM_IMAGE=${IMAGE} ${EXAMPLE}
+# A device file named in the caller's environment is never the example's device.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=RAZAZIZ_DEVICE RB24SIM_IMAGE=${IMAGE}
+                        ${EXAMPLE}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${EXAMPLE} ended with ${result}")

@@ -19,6 +19,7 @@ class configure_test : public sram_test {};
 // Every mode byte: the open, the loading of the copy unless the mode reads
 // directly, the sizes of its layout, and the release when asked for.
 TEST_F(configure_test, EveryModeByte) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     for (uint32_t mode = 0; mode < 256; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         reload();
@@ -88,6 +89,7 @@ TEST_F(configure_test, DualAddsMirror) {
 }
 
 TEST_F(configure_test, NoDriver) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     rb24sim_detach();
     sram_inventory record;
     std::memset(&record, 0x5A, sizeof record);
@@ -102,6 +104,7 @@ TEST_F(configure_test, NoDriver) {
 }
 
 TEST_F(configure_test, FailedSizeRequestClosesItsHandle) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_FAIL, 0);
     EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
     EXPECT_EQ(requests(), (lines{"open", "size fail", "close"}));
@@ -115,6 +118,7 @@ TEST_F(configure_test, FailedSizeRequestClosesItsHandle) {
 }
 
 TEST_F(configure_test, LaterSizeRequestFailing) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     configure(SRAM_MODE_DIRECT);
     rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_FAIL, 0);
     EXPECT_EQ(sram().vem_sram_size(), 0);
@@ -124,6 +128,7 @@ TEST_F(configure_test, LaterSizeRequestFailing) {
 }
 
 TEST_F(configure_test, ReportedSizeAboveTheOpenedDeviceIsNotTrusted) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     configure(SRAM_MODE_DIRECT);
     rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_SIZE, 2 * MiB);
     EXPECT_EQ(sram().vem_sram_size(), static_cast<int32_t>(MiB));
@@ -134,6 +139,7 @@ TEST_F(configure_test, ReportedSizeAboveTheOpenedDeviceIsNotTrusted) {
 // A size the device cannot hold: the copy cannot be had (no memory for it in
 // 32 bits, a short read in 64), so the library stays unconfigured.
 TEST_F(configure_test, SizeTooLargeForACopy) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_SIZE, 0xFFFFFFF0u);
     EXPECT_EQ(sram().vem_sram_access(0), 0xFF);
     EXPECT_EQ(sram().vem_sram_readbyte(0), 0xFF);
@@ -141,6 +147,7 @@ TEST_F(configure_test, SizeTooLargeForACopy) {
 }
 
 TEST_F(configure_test, DeviceOfSizeZero) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     attach(0);
     EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
     EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
@@ -163,6 +170,7 @@ class failed_loading : public sram_test, public ::testing::WithParamInterface<lo
 // A copy whose loading failed is never used: the library stays unconfigured
 // until a later configuration loads it.
 TEST_P(failed_loading, LeavesTheLibraryUnconfigured) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const load_fault c = GetParam();
     rb24sim_inject(c.request, 1, c.fault, c.value);
     EXPECT_EQ(sram().vem_sram_access(0), 0xFF);
@@ -191,11 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
                           RB24SIM_READ, RB24SIM_SHORT, 100, {"set 0", "read 0 1048576=100"}}));
 
 TEST_F(configure_test, FirstSizingLoadsTheCopy) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     EXPECT_EQ(sram().vem_sram_size(), static_cast<int32_t>(MiB));
     EXPECT_EQ(requests(), (lines{"open", "size", "set 0", "read 0 1048576", "size"}));
 }
 
 TEST_F(configure_test, ReleaseConfiguresThenReleases) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_RELEASE), 0);
     EXPECT_EQ(requests(), (lines{"open", "size", "set 0", "read 0 1048576", "size", "close"}));
     EXPECT_EQ(sram().vem_sram_readbyte(0), 0xFF);
@@ -209,6 +219,7 @@ TEST_F(configure_test, ReleaseConfiguresThenReleases) {
 // The release gives the device back: an exclusive driver admits the next
 // library, here a freshly loaded one, while this process still runs.
 TEST_F(configure_test, ReleaseFreesTheDeviceForTheNextLibrary) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     rb24sim_set_exclusive(1);
     configure(SRAM_MODE_MIRROR);
     ASSERT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR | SRAM_MODE_RELEASE), 0);
@@ -217,6 +228,7 @@ TEST_F(configure_test, ReleaseFreesTheDeviceForTheNextLibrary) {
 }
 
 TEST_F(configure_test, ReconfigurationAfterReleaseHoldsOneHandle) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     for (int exclusive = 0; exclusive < 2; ++exclusive) {
         SCOPED_TRACE(exclusive ? "exclusive driver" : "shared driver");
         reload();
@@ -236,6 +248,7 @@ TEST_F(configure_test, ReconfigurationAfterReleaseHoldsOneHandle) {
 // Every function that takes the library lock refuses while the library is
 // not configured, and makes no request.
 TEST_F(configure_test, UnconfiguredLibraryRefusesEverything) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     auto expect_refused = [&](const char *when) {
         SCOPED_TRACE(when);
         forget_requests();
@@ -268,6 +281,7 @@ TEST_F(configure_test, UnconfiguredLibraryRefusesEverything) {
 }
 
 TEST_F(configure_test, RegistrationWithoutDeviceConfiguresItselfOrRefuses) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     rb24sim_detach();
     EXPECT_EQ(sram().vem_sas_registration(), 0);
     EXPECT_EQ(sram().vem_sram_writebyte(0, 1), 0xFF);

@@ -107,6 +107,7 @@ class failing_append : public region_test, public ::testing::WithParamInterface<
 // The count comes first: without it nothing is written. The count follows
 // only a code that was written.
 TEST_P(failing_append, WritesTheCountOnlyAfterTheCode) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const append_fault c = GetParam();
     configure(c.mode);
     ASSERT_EQ(sram().vem_sas_registration(), 0);
@@ -206,6 +207,7 @@ TEST_F(log_copies, CountCopiesThatDiffer) {
 // Dual-bank layout: the count comes from bank A's copy; code and count go to
 // both copies, the count only after the code reached both.
 TEST_F(log_copies, DualBankCountFromBankA) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const uint32_t mode = SRAM_MODE_DUAL | SRAM_MODE_DIRECT;
     const uint32_t start = area_start(mode, MiB);
     const uint32_t a = MiB / 2 - area_device_bytes;

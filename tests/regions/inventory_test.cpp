@@ -20,12 +20,18 @@ static_assert(offsetof(sram_inventory, library_part_number) == 96);
 static_assert(offsetof(sram_inventory, library_revision) == 128);
 
 // The driver's reply is process-wide and no call restores it, so the suite
-// puts back the one it found.
+// puts back the one it found. Every case sets the simulated driver's reply.
 sram_inventory found{};
 
 class inventory : public sram_test {
   protected:
+    void SetUp() override {
+        sram_test::SetUp();
+        RAZAZIZ_NEEDS_SIMULATOR();
+    }
     static void SetUpTestSuite() {
+        if (!on_simulator())
+            return;
         ASSERT_EQ(rb24sim_attach(MiB), 0);
         const razaziz_api &api = load_razaziz();
         ASSERT_EQ(api.vem_sram_inventory(&found), 0);
@@ -33,6 +39,8 @@ class inventory : public sram_test {
         unload_razaziz();
     }
     static void TearDownTestSuite() {
+        if (!on_simulator())
+            return;
         reply r{};
         std::memcpy(r.data(), found.driver_text_1, 96);
         set_reply(r);

@@ -148,6 +148,7 @@ TEST_F(reserved_block_cases, BlockStartingBelowOffsetZero) {
 // Dual-bank layout: a write stores both banks and succeeds only when both
 // did; a read returns bank B's bytes and bank B's result.
 TEST_F(reserved_block_cases, DualBankPassesUnderFaults) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const uint32_t mode = SRAM_MODE_DUAL | SRAM_MODE_DIRECT;
     const uint32_t low = MiB / 4 - 4096;
     const uint32_t a = 2 * low;

@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, registration,
 class sas_registration : public region_test {};
 
 TEST_F(sas_registration, ConfiguresAnUnconfiguredLibrary) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     poke(MiB - 4096, {9});
     EXPECT_EQ(sram().vem_sas_registration(), 0);
     const std::string count = std::to_string(MiB - 4096);
@@ -344,6 +345,7 @@ TEST_F(sas_registration, AnotherDeviceLaterNeverGetsOrdinaryDataOverwritten) {
 // Dual-bank area writes store both copies and report success only when
 // both did; reads take bank B's pass.
 TEST_F(sas_registration, DualBankCopiesUnderFaults) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const uint32_t a = MiB / 2 - 4096;
     const uint32_t b = MiB - 4096;
     const bytes data = {1, 2, 3, 4};

@@ -1,5 +1,7 @@
 #include "sram_fixture.h"
 
+#include "test_device.h"
+
 void sram_test::SetUp() {
     attach(MiB);
     api_ = &load_razaziz();
@@ -19,9 +21,11 @@ void sram_test::TearDown() {
 }
 
 void sram_test::attach(uint32_t size) {
-    ASSERT_EQ(rb24sim_attach(size), 0);
-    rb24sim_clear_faults();
-    rb24sim_clear_trace();
+    device_under_test().attach(size);
+}
+
+bool sram_test::on_simulator() {
+    return device_under_test().simulated();
 }
 
 void sram_test::reload() {
@@ -36,12 +40,12 @@ void sram_test::configure(uint32_t mode) {
 
 bytes sram_test::peek(uint32_t offset, uint32_t length) {
     bytes out(length);
-    rb24sim_peek(offset, out.data(), length);
+    device_under_test().peek(offset, out.data(), length);
     return out;
 }
 
 void sram_test::poke(uint32_t offset, const bytes &data) {
-    rb24sim_poke(offset, data.data(), static_cast<uint32_t>(data.size()));
+    device_under_test().poke(offset, data.data(), static_cast<uint32_t>(data.size()));
 }
 
 std::vector<std::string> sram_test::requests() {

@@ -1,5 +1,6 @@
-// The fixture of the library's tests: a fresh simulated device and a freshly
-// loaded library for every case, and short ways to look at both.
+// The fixture of the library's tests: a fresh device and a freshly loaded
+// library for every case, and short ways to look at both. The device is the
+// simulated driver, or on Linux a device file (test_device.h).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,13 @@ class sram_test : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Replaces the device by a zeroed memory device of the given size and
-    // forgets the trace and faults.
+    // Replaces the device by a zeroed device of the given size and forgets
+    // the trace and faults.
     static void attach(uint32_t size);
+
+    // False on a device file: cases that watch or fault the simulated driver
+    // then skip (RAZAZIZ_NEEDS_SIMULATOR).
+    static bool on_simulator();
 
     // The library's functions: sram().vem_sram_read(...).
     const razaziz_api &sram() const { return *api_; }
@@ -47,6 +52,15 @@ class sram_test : public ::testing::Test {
 
     const razaziz_api *api_ = nullptr;
 };
+
+// The first statement of a case (or of its fixture's SetUp) that reads the
+// simulated driver's trace, injects its faults, sticks its bytes, sets its
+// inventory reply or counts its handles: on a device file it skips.
+#define RAZAZIZ_NEEDS_SIMULATOR()                                                                  \
+    do {                                                                                           \
+        if (!sram_test::on_simulator())                                                            \
+            GTEST_SKIP() << "needs the simulated driver";                                          \
+    } while (0)
 
 // A byte pattern that differs at every position and never repeats a word.
 bytes pattern(uint32_t length, uint8_t seed = 1);

@@ -22,6 +22,7 @@ class mirrored_fetch : public transfer_test, public ::testing::WithParamInterfac
 // Every mirrored mode reads the same bytes: from the device one request pair
 // per bank, from the copy none. Bank B's bytes are what the caller gets.
 TEST_P(mirrored_fetch, BringsEveryPieceInOneTransfer) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const fetch_case c = GetParam();
     const bytes logical = pattern(MiB / 2);
     poke(0, mirror_image(logical));
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, mirrored_fetch,
 // The plain layout moves the bytes as they are, at any alignment, in one
 // transfer straight into the caller's buffer.
 TEST_F(block_read, PlainRangesAreOneTransfer) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const bytes device = pattern(MiB);
     poke(0, device);
     const std::pair<uint32_t, uint32_t> ranges[] = {{0, 1}, {3, 5}, {1, 1000}, {MiB - 7, 7}};

@@ -42,6 +42,7 @@ class mirrored_write : public block_write, public ::testing::WithParamInterface<
 // that word keeps what the device held. Verification reads back every
 // double-word of the pass once, after the last piece.
 TEST_P(mirrored_write, WritesEachPieceOnce) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const write_case c = GetParam();
     const bytes old = pattern(MiB / 2, 1);
     const bytes source = pattern(c.length, 101);
@@ -104,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         write_case{MiB / 4 - 2, 2, {"set 524284", "write 524284 4"}, 524284, 4}));
 
 TEST_F(block_write, PlainRangeIsOneTransfer) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const bytes old = pattern(MiB, 1);
     const bytes source = pattern(1001, 101);
     const uint32_t at = 3;
@@ -154,6 +156,7 @@ class verification : public block_write, public ::testing::WithParamInterface<ve
 // edges' other bytes included; a device byte that did not take its value
 // fails the write, and the copy then holds what the device returned.
 TEST_P(verification, ComparesEverythingWritten) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const verify_case c = GetParam();
     reload();
     attach(MiB);
@@ -205,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Bank B is written whatever bank A's pass returned; the write succeeds only
 // when both did.
 TEST_F(block_write, BothBanksMustSucceed) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const bytes source = pattern(8, 101);
     for (uint32_t failing_write : {1u, 2u}) {
         SCOPED_TRACE(failing_write == 1 ? "bank A fails" : "bank B fails");

@@ -55,6 +55,7 @@ void PrintTo(const large_case &c, std::ostream *os) {
 class large_device : public transfer_test, public ::testing::WithParamInterface<large_case> {};
 
 TEST_P(large_device, FullLengthTransfersAreServed) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const large_case c = GetParam();
     attach(device_size);
     configure(c.mode | SRAM_MODE_DIRECT | SRAM_MODE_VERIFY);
@@ -94,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 class large_mirrored_range : public transfer_test {};
 
 TEST_F(large_mirrored_range, PiecesDecodeAsOneRange) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     attach(device_size);
     const bytes logical = pattern(device_size / 2, 5);
     poke(0, mirror_image(logical));

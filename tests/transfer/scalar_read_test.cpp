@@ -27,6 +27,7 @@ class scalar_fetch : public transfer_test, public ::testing::WithParamInterface<
 // The value is the logical bytes at the offset, little-endian, fetched once
 // per bank from the device or taken from the copy.
 TEST_P(scalar_fetch, ReadsTheValueInOneFetch) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const fetch_case c = GetParam();
     const bytes logical = pattern(c.in == plain ? MiB : c.in == mirror ? MiB / 2 : MiB / 4);
     poke(0, c.in == plain ? logical : mirror_image(logical));
@@ -161,6 +162,7 @@ TEST_F(bank_compare, BanksAgreeAtTheWidth) {
 
 // A failed bank A ends the read before bank B is fetched.
 TEST_F(bank_compare, FailedBankAEndsTheRead) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     configure(SRAM_MODE_DUAL | SRAM_MODE_DIRECT);
     poke(10, {0x00}); // copy 2 of bank A's logical byte 4
     EXPECT_EQ(sram().vem_sram_readword(4), -1);
@@ -263,6 +265,7 @@ class device_end : public transfer_test, public ::testing::WithParamInterface<en
 // No fetch passes the end of the device: the mirrored word read of the last
 // word takes its 4 bytes, a plain fetch is cut where the device ends.
 TEST_P(device_end, FetchesOnlyBytesThatExist) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const end_case c = GetParam();
     attach(c.device_size);
     const bool mirrored_layout = c.mode & (SRAM_MODE_MIRROR | SRAM_MODE_DUAL);

@@ -50,6 +50,7 @@ void PrintTo(const write_case &c, std::ostream *os) {
 class scalar_store : public scalar_write, public ::testing::WithParamInterface<write_case> {};
 
 TEST_P(scalar_store, WritesOnceKeepingTheOtherBytes) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const write_case c = GetParam();
     std::vector<uint32_t> modes = {plain_mode, SRAM_MODE_DIRECT, SRAM_MODE_VERIFY,
                                    SRAM_MODE_DIRECT | SRAM_MODE_VERIFY};
@@ -131,6 +132,7 @@ class scalar_verification : public scalar_write,
 // then holds what the device returned. Without the comparison of copies
 // the read-back is still made but does not fail.
 TEST_P(scalar_verification, ReadsBackAndCompares) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const verify_case c = GetParam();
     reload();
     attach(MiB);
@@ -161,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A write call that fails or moves fewer bytes than asked fails the write;
 // the copy takes exactly the bytes the driver reported written.
 TEST_F(scalar_write, CopyTakesOnlyWrittenBytes) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     for (uint32_t moved_bytes : {0u, 1u, 3u}) {
         SCOPED_TRACE(std::to_string(moved_bytes) + " bytes written");
         start(SRAM_MODE_MIRROR);
@@ -179,6 +182,7 @@ TEST_F(scalar_write, CopyTakesOnlyWrittenBytes) {
 // Bank B is written only after bank A succeeded; a failed bank B leaves
 // bank A holding the new value.
 TEST_F(scalar_write, BankAFirst) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const bytes written = {0x34, 0x12, 0x34, 0x12};
     for (uint32_t failing_write : {1u, 2u}) {
         SCOPED_TRACE(failing_write == 1 ? "bank A fails" : "bank B fails");

@@ -108,7 +108,9 @@ class transfer_test : public sram_test {
     bytes copy_image(uint32_t offset, uint32_t length) {
         forget_requests();
         EXPECT_EQ(sram().vem_sram_access(plain_mode), 0);
-        EXPECT_EQ(requests(), lines{"size"}) << "no copy was loaded before";
+        if (on_simulator()) {
+            EXPECT_EQ(requests(), lines{"size"}) << "no copy was loaded before";
+        }
         bytes out(length);
         EXPECT_EQ(sram().vem_sram_read(offset, out.data(), length), static_cast<int32_t>(length));
         forget_requests();
