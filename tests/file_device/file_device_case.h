@@ -1,0 +1,73 @@
+// The file device backend driven directly, as the library's device calls
+// drive it: a temporary folder for each case's files, the driver requests
+// as short calls, and the backend's system calls put back after every case.
+#pragma once
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/file_device/file_device.h"
+#include "platform/file_device/system_calls.h"
+
+namespace file_device_test {
+
+using bytes = std::vector<uint8_t>;
+namespace device = razaziz::file_device;
+
+// Writes a file holding content; its path.
+std::string write_file(const std::string &path, const bytes &content);
+bytes read_file(const std::string &path);
+
+class file_device_case : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file of the case's folder holding content; its path.
+    std::string make_file(const std::string &name, const bytes &content) const {
+        return write_file(folder_ + "/" + name, content);
+    }
+    const std::string &folder() const { return folder_; }
+
+    // open() of the backend; the case closes it at its end if still open.
+    HANDLE open(const std::string &path, const char *options = nullptr);
+
+    // The driver requests; each expects the request to be served.
+    static uint32_t size_of(HANDLE handle);
+    static uint32_t set_offset(HANDLE handle, uint32_t offset); // the status
+    static std::vector<std::string> inventory_texts(HANDLE handle);
+
+    // A positioned transfer: SET_OFFSET, then ReadFile or WriteFile.
+    struct moved {
+        bool ok;
+        uint32_t count;
+    };
+    static moved read_at(HANDLE handle, uint32_t offset, bytes &into);
+    static moved write_at(HANDLE handle, uint32_t offset, const bytes &from);
+
+  private:
+    std::string folder_;
+    HANDLE opened_ = INVALID_HANDLE_VALUE;
+    device::system_calls saved_calls_{};
+};
+
+// The exit status of child() run in a child process made by fork, with its
+// own copy of the test's memory; -1 when it did not exit.
+template <typename Child> int in_child_process(Child child) {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(child());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A byte pattern that differs at every position.
+bytes pattern(uint32_t length, uint8_t seed = 1);
+
+} // namespace file_device_test
