@@ -19,11 +19,17 @@ std::string slurp(const std::string &path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+bool chooses_device(const std::string &setting) {
+    for (const char *name : {"RB24SIM_IMAGE=", "RAZAZIZ_DEVICE=", "RAZAZIZ_DEVICE_OPTIONS="})
+        if (setting.rfind(name, 0) == 0)
+            return true;
+    return false;
+}
+
 std::vector<std::string> child_environment(const std::vector<std::string> &added) {
-    const std::string chosen_image = "RB24SIM_IMAGE=";
     std::vector<std::string> env;
     for (char **e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind(chosen_image, 0) != 0)
+        if (!chooses_device(*e))
             env.emplace_back(*e);
     env.insert(env.end(), added.begin(), added.end());
     return env;
@@ -39,12 +45,14 @@ std::vector<char *> pointers(std::vector<std::string> &strings) {
 
 } // namespace
 
-run_result run_sramctl(const std::vector<std::string> &args, const run_options &options) {
+run_result run_sramctl(const std::vector<std::string> &args, const run_options &options,
+                       const std::vector<std::string> &launcher) {
     const std::string streams = options.directory + "/.sramctl_";
     const std::string in = streams + "in", out = streams + "out", err = streams + "err";
     std::ofstream(in, std::ios::binary) << options.input;
 
-    std::vector<std::string> argv_strings{SRAMCTL_PATH};
+    std::vector<std::string> argv_strings = launcher;
+    argv_strings.emplace_back(SRAMCTL_PATH);
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<std::string> env_strings = child_environment(options.environment);
     std::vector<char *> argv = pointers(argv_strings);

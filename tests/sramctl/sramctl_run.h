@@ -19,8 +19,10 @@ struct run_options {
     std::vector<std::string> environment; // NAME=VALUE added to the environment
 };
 
-// RB24SIM_IMAGE is taken out of the inherited environment, so only what a
-// test passes chooses the device.
-run_result run_sramctl(const std::vector<std::string> &args, const run_options &options);
+// RB24SIM_IMAGE and RAZAZIZ_DEVICE are taken out of the inherited
+// environment, so only what a test passes chooses the device. A launcher is
+// a command that runs sramctl, its path and args following its words.
+run_result run_sramctl(const std::vector<std::string> &args, const run_options &options,
+                       const std::vector<std::string> &launcher = {});
 
 } // namespace sramctl_test

@@ -38,6 +38,10 @@ command_line::command_line()
     app_.add_option("--size", size_,
                     "Linux: size of a new image, e.g. 64K or 1M (default 1M); an "
                     "existing image must have it");
+    app_.add_option("--device", device_,
+                    "Linux: the device file to use as the SRAM: an NVMEM file, a memory "
+                    "resource, a block or character device, or any file (default "
+                    "$RAZAZIZ_DEVICE); $RAZAZIZ_DEVICE_OPTIONS applies");
     app_.add_option("--mode", mode_,
                     "Layout and flags: plain, mirror, dual, direct, verify, nocheck joined by "
                     "commas, or the mode byte as a number (default plain)");
@@ -54,7 +58,7 @@ CLI::App *command_line::add(CLI::App &parent, const std::string &name, const std
 
 context command_line::resolve() const {
     const uint8_t mode = mode_ ? parse_mode(*mode_) : 0;
-    return {mode, mode_.has_value(), json_, parse_device_request(image_, size_)};
+    return {mode, mode_.has_value(), json_, parse_device_request(image_, size_, device_)};
 }
 
 std::string command_line::command_names() const {
@@ -110,7 +114,7 @@ int command_line::run(int argc, const char *const *argv) {
     } catch (const bad_input &e) {
         return report(exit_bad_input, e.what());
     } catch (const call_failed &e) {
-        return report(exit_failed, e.what());
+        return report(exit_failed, e.what() + failed_call_context());
     }
 }
 

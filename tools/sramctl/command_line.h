@@ -55,6 +55,7 @@ class command_line {
     std::vector<command> commands_;
     std::optional<std::string> image_;
     std::optional<std::string> size_;
+    std::optional<std::string> device_;
     std::optional<std::string> mode_;
     bool json_ = false;
 };

@@ -1,6 +1,7 @@
-// Which device the library opens. On Linux the simulated driver serves an
-// image file, chosen before any library call; on Windows the real driver
-// serves \\.\RB24_SRAM and there is nothing to choose.
+// Which device the library opens. On Linux a device file (--device, else
+// $RAZAZIZ_DEVICE), or an image file that the simulated driver serves,
+// chosen before any library call; on Windows the real driver serves
+// \\.\RB24_SRAM and there is nothing to choose.
 #pragma once
 
 #include <cstdint>
@@ -10,20 +11,29 @@
 namespace sramctl {
 
 struct device_request {
-    std::optional<std::string> image; // --image FILE
-    std::optional<uint32_t> size;     // --size, in bytes
+    std::optional<std::string> image;       // --image FILE
+    std::optional<uint32_t> size;           // --size, in bytes
+    std::optional<std::string> device_file; // --device PATH, or $RAZAZIZ_DEVICE
 };
 
-// Checks --image and --size; bad_input when they are not allowed here.
+// Checks --image, --size and --device; bad_input when they are not allowed
+// here or not together.
 device_request parse_device_request(const std::optional<std::string> &image,
-                                    const std::optional<std::string> &size);
+                                    const std::optional<std::string> &size,
+                                    const std::optional<std::string> &device_file);
 
 // Makes the requested device the one the library will open: on Linux the
-// image (created zero-filled when missing) is attached. bad_input when
+// device file is named to the library, or the image (created zero-filled
+// when missing) is attached. bad_input, naming the file and the cause, when
 // there is no device to be had.
 void select_device(const device_request &request);
 
-// The device as output names it: the image file or the driver's device.
+// The device as output names it: the device file, the image file or the
+// driver's device.
 std::string device_description();
+
+// What a failed library call's message adds about the device: on a device
+// file its path, else nothing.
+std::string failed_call_context();
 
 } // namespace sramctl

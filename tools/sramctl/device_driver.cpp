@@ -5,10 +5,11 @@
 namespace sramctl {
 
 device_request parse_device_request(const std::optional<std::string> &image,
-                                    const std::optional<std::string> &size) {
-    if (image || size)
-        throw bad_input("--image and --size choose a simulated device, which Windows does not "
-                        "have: leave them out to use the driver's \\\\.\\RB24_SRAM");
+                                    const std::optional<std::string> &size,
+                                    const std::optional<std::string> &device_file) {
+    if (image || size || device_file)
+        throw bad_input("--image, --size and --device choose a device on Linux, which Windows "
+                        "does not offer: leave them out to use the driver's \\\\.\\RB24_SRAM");
     return {};
 }
 
@@ -16,6 +17,10 @@ void select_device(const device_request &) {}
 
 std::string device_description() {
     return "driver \\\\.\\RB24_SRAM";
+}
+
+std::string failed_call_context() {
+    return "";
 }
 
 } // namespace sramctl
