@@ -33,6 +33,20 @@
  *   in-memory image of the whole device read once when it is configured:
  *   reads are served from it, and every write goes to the device and to it.
  *
+ * The device on Linux
+ *   At each open the library takes the file that the environment variable
+ *   RAZAZIZ_DEVICE names as its device: an NVMEM file, a PCI memory
+ *   resource, a block or character device, or any regular file
+ *   (docs/linux-device.md). RAZAZIZ_DEVICE_OPTIONS adds, joined by commas,
+ *   "map" (the file mapped and moved in aligned 32-bit words, as a memory
+ *   resource needs) and "sync" (every write on stable storage before the
+ *   call returns). The file is held under an exclusive lock from the open
+ *   to the release, and a second process is refused meanwhile, as by an
+ *   exclusive driver. A file that is missing, not readable and writable, a
+ *   directory, empty or held is no device; a transfer the file fails is the
+ *   function's failure. Without RAZAZIZ_DEVICE the simulated driver serves
+ *   (rb24sim.h).
+ *
  * Results
  *   block transfers    the length on success, 0 on refusal or failure.
  *   scalar reads       the value; 0 when the offset range is refused;

@@ -1,10 +1,20 @@
 // The seam between the library and the system: the handful of Windows
 // device and lock calls the core makes, by their own names. On Windows they
 // are the system's (<windows.h>); on other hosts posix/windows_api.h
-// declares them, a device backend (a folder beside this one, chosen by
-// RAZAZIZ_DEVICE_BACKEND in CMake) answers the device calls, and
-// posix/critical_section.cpp the lock calls. The core never asks which
-// platform it runs on.
+// declares them, posix/critical_section.cpp answers the lock calls, and
+// posix/device_calls.cpp the device calls through one of two backends, each
+// a folder beside this one. CreateFileA chooses, at every open:
+//   file_device/  when the environment variable RAZAZIZ_DEVICE names a file:
+//                 that file is the SRAM (an NVMEM file, a PCI memory
+//                 resource, a block or character device, any file), held
+//                 under an exclusive flock from the open to the close;
+//                 RAZAZIZ_DEVICE_OPTIONS=map maps it and moves aligned
+//                 32-bit words, =sync puts every write on stable storage
+//                 before it returns (both: map,sync);
+//   the default   otherwise: the folder RAZAZIZ_DEVICE_BACKEND chose in
+//                 CMake, sim_device/ (the simulated driver, librb24sim).
+// Every later call on a handle goes to the backend that opened it. The
+// core never asks which platform or backend it runs on.
 //
 // What the core relies on, call by call. Every call is synchronous; the
 // core never passes an overlapped structure, security attributes or a
