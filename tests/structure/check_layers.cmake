@@ -9,6 +9,7 @@ set(public "razaziz\\.h|razaziz_layout\\.h|rb24sim\\.h")
 set(rules
   "src/protocol|(${public})"
   "src/platform|(platform/.*|protocol/.*|${public})"
+  "src/platform/file_device|(platform/file_device/.*|platform/posix/windows_api\\.h|protocol/.*|${public})"
   "src/link|(link/.*|platform/.*|protocol/.*|razaziz_identity\\.h|${public})"
   "src/transfer|(transfer/.*|link/.*|${public})"
   "src/regions|(regions/.*|transfer/.*|link/.*|protocol/.*|${public})"
