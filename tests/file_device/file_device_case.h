@@ -3,6 +3,7 @@
 // as short calls, and the backend's system calls put back after every case.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -66,6 +67,18 @@ template <typename Child> int in_child_process(Child child) {
         return -1;
     return WEXITSTATUS(status);
 }
+
+// The name gtest shows for a case of a table whose rows say what they are:
+// INSTANTIATE_TEST_SUITE_P(..., by_what).
+struct by_what {
+    template <typename Row> std::string operator()(const ::testing::TestParamInfo<Row> &row) const {
+        std::string name = row.param.what;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    }
+};
 
 // A byte pattern that differs at every position.
 bytes pattern(uint32_t length, uint8_t seed = 1);

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       unusable{"directory", [](const std::string &f) { return f; }},
                       unusable{"empty",
                                [](const std::string &f) { return write_file(f + "/empty", {}); }}),
-    [](const ::testing::TestParamInfo<unusable> &param) { return std::string(param.param.what); });
+    by_what());
 
 // Root may open any file: the library runs in a child without its
 // privileges.

@@ -1,6 +1,5 @@
 // Opening a device file: what is refused, the size each kind of file tells,
 // and the lock that keeps a second process out.
-#include <cctype>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/mman.h>
@@ -54,13 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"an option among known ones",
                 [](const std::string &f) { return write_file(f + "/device", bytes(64)); },
                 "sync,fast"}),
-    [](const ::testing::TestParamInfo<refusal> &param) {
-        std::string name = param.param.what;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    by_what());
 
 // Root may open any file: a child process without its privileges tries.
 TEST_F(opening, FileWithoutPermissionIsRefused) {

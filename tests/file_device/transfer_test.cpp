@@ -159,13 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         call_case{"an I/O error at once", {-EIO}, false, 0, 1},
         call_case{"no space", {-ENOSPC}, false, 0, 1},
         call_case{"the file ends early", {6, 0}, true, 6, 2}),
-    [](const ::testing::TestParamInfo<call_case> &param) {
-        std::string name = param.param.what;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    by_what());
 
 // A file cut shorter behind the device's back: a read reaching past the new
 // end moves what is left, which the library takes for a failed read.
