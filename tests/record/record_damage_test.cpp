@@ -203,6 +203,7 @@ TEST_F(record_test, an_unreadable_slot_is_reported_and_written_over) {
 // its result, one of the other slot is not needed, and a failed write names
 // vem_sram_write and leaves the record before it.
 TEST_F(record_test, failed_requests_name_the_call) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     configure(SRAM_MODE_DIRECT);
     ASSERT_EQ(write(area, older).slot, 0u);
     rb24sim_inject(RB24SIM_READ, 1, RB24SIM_FAIL, 0);

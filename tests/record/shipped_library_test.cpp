@@ -24,6 +24,7 @@ class shipped_record : public record_test {
 };
 
 TEST_F(shipped_record, keeps_a_record_across_a_power_cut) {
+    RAZAZIZ_NEEDS_SIMULATOR();
     const uint32_t mode = SRAM_MODE_MIRROR;
     const record_api *lib = &restart(mode);
     const razaziz_record_area area = {0x80, lib->razaziz_record_size(32)};
