@@ -1,4 +1,4 @@
-// The fixture of the record tests: a fresh simulated device and a freshly
+// The fixture of the record tests: a fresh device (test_device.h) and a freshly
 // loaded razaziz for every case, with the record code bound to it, and the
 // record functions in short forms that keep their results.
 #pragma once

@@ -17,11 +17,13 @@ struct word_part {
     uint32_t at;
 };
 
-// Calls visit for every word the range of device bytes touches, in order.
-// The last word of a device whose size is not a multiple of 4 lies within
-// the mapping's last page (mappings are whole pages), and only the device's
-// own bytes of it are taken or changed.
+// Calls visit for every word the range of device bytes touches, in order;
+// an empty range touches none. The last word of a device whose size is not
+// a multiple of 4 lies within the mapping's last page (mappings are whole
+// pages), and only the device's own bytes of it are taken or changed.
 template <typename Visit> void for_each_word(uint32_t offset, uint32_t length, Visit visit) {
+    if (length == 0)
+        return;
     const uint64_t end = uint64_t{offset} + length;
     for (uint64_t start = offset - offset % word_size; start < end; start += word_size) {
         const uint64_t from = start > offset ? start : offset;

@@ -1,7 +1,6 @@
 // The device file the backend holds open, and what every call on it needs.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "platform/file_device/options.h"
@@ -17,7 +16,6 @@ struct open_device {
     uint32_t position = 0; // where the next transfer starts, as the latest SET_OFFSET set it
     device_options options{};
     volatile uint32_t *words = nullptr; // the mapped mode's mapping of the whole device
-    size_t mapped_bytes = 0;            // its length
     inventory_texts texts{};            // the inventory reply's texts, NUL-terminated
 };
 

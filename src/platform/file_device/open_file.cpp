@@ -43,7 +43,6 @@ bool map_device(open_device &device) {
     if (mapping == MAP_FAILED)
         return false;
     device.words = static_cast<volatile uint32_t *>(mapping);
-    device.mapped_bytes = device.size;
     return true;
 }
 
@@ -78,7 +77,7 @@ bool open_file(const char *path, const device_options &options, open_device &dev
 
 void close_file(open_device &device) {
     if (device.words != nullptr)
-        munmap(const_cast<uint32_t *>(device.words), device.mapped_bytes);
+        munmap(const_cast<uint32_t *>(device.words), device.size);
     // Linux gives the descriptor back even when close reports an error.
     if (device.fd >= 0)
         ::close(device.fd);
