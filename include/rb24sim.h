@@ -14,6 +14,14 @@
  * RB24SIM_IMAGE; without it no device is present and opens fail. Only that
  * first open tries, and it fails when the image cannot be attached.
  *
+ * Read-only images: rb24sim_attach_image_readonly serves an image file
+ * without ever writing to it, as a device whose writes fail: every driver
+ * write reports failure and stores nothing, rb24sim_poke changes nothing,
+ * and the file is opened for reading only, so it stays as it was even for a
+ * process that could write to it. RB24SIM_IMAGE asks for the same with the
+ * prefix RB24SIM_READ_ONLY_PREFIX, e.g. RB24SIM_IMAGE=ro:/archive/sram.img
+ * (a file whose name starts with "ro:" is named as ./ro:...).
+ *
  * Each attach, attach_image or detach replaces the device: handles open on
  * the old one are closed, and pending faults, stuck bytes and the trace are
  * dropped. The exclusive flag and the inventory reply stay as set. A failed
@@ -60,6 +68,9 @@
 extern "C" {
 #endif
 
+/* RB24SIM_IMAGE=ro:PATH attaches PATH read-only. */
+#define RB24SIM_READ_ONLY_PREFIX "ro:"
+
 enum rb24sim_request {
     RB24SIM_OPEN = 1,          /* CreateFileA of \\.\RB24_SRAM */
     RB24SIM_GET_SIZE = 2,      /* IOCTL_SRAM_GET_SIZE */
@@ -92,10 +103,13 @@ struct rb24sim_event {
 RB24SIM_API int rb24sim_attach(uint32_t size);
 /* A device backed by an existing file, size = the file's size; writes reach the file. */
 RB24SIM_API int rb24sim_attach_image(const char *path);
+/* The same, read-only: writes fail and the file is never written (see above). */
+RB24SIM_API int rb24sim_attach_image_readonly(const char *path);
 /* No device: every open fails. */
 RB24SIM_API void rb24sim_detach(void);
 
-/* Backdoor access, not traced, clamped to the device. */
+/* Backdoor access, not traced, clamped to the device; poke changes nothing
+ * on a read-only image. */
 RB24SIM_API void rb24sim_peek(uint32_t offset, void *dst, uint32_t length);
 RB24SIM_API void rb24sim_poke(uint32_t offset, const void *src, uint32_t length);
 

@@ -75,6 +75,7 @@ _TRANSFER = (None, [c_uint32, c_void_p, c_uint32])
 PROTOTYPES = {
     "rb24sim_attach": (c_int, [c_uint32]),
     "rb24sim_attach_image": (c_int, [c_char_p]),
+    "rb24sim_attach_image_readonly": (c_int, [c_char_p]),
     "rb24sim_detach": _NOTHING,
     "rb24sim_peek": _TRANSFER,
     "rb24sim_poke": _TRANSFER,

@@ -23,6 +23,14 @@ int install(std::unique_ptr<device> next) {
     return 0;
 }
 
+std::unique_ptr<device> image_device(const char *path, bool read_only) {
+    try {
+        return device::from_image(path, read_only);
+    } catch (...) {
+        return nullptr; // No memory for the image's bytes.
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -40,13 +48,11 @@ int rb24sim_attach(uint32_t size) {
 }
 
 int rb24sim_attach_image(const char *path) {
-    std::unique_ptr<device> next;
-    try {
-        next = device::from_image(path);
-    } catch (...) {
-        // No memory for the image's bytes.
-    }
-    return install(std::move(next));
+    return install(image_device(path, false));
+}
+
+int rb24sim_attach_image_readonly(const char *path) {
+    return install(image_device(path, true));
 }
 
 void rb24sim_detach(void) {

@@ -7,16 +7,16 @@ namespace rb24sim {
 
 std::unique_ptr<device> device::in_memory(uint32_t size) {
     std::vector<uint8_t> bytes(size, 0);
-    return std::unique_ptr<device>(new device(std::move(bytes), nullptr));
+    return std::unique_ptr<device>(new device(std::move(bytes), nullptr, false));
 }
 
-std::unique_ptr<device> device::from_image(const char *path) {
+std::unique_ptr<device> device::from_image(const char *path, bool read_only) {
     std::vector<uint8_t> bytes;
-    std::unique_ptr<image_file> image = image_file::open(path, bytes);
+    std::unique_ptr<image_file> image = image_file::open(path, read_only, bytes);
     if (image == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<device>(new device(std::move(bytes), std::move(image)));
+    return std::unique_ptr<device>(new device(std::move(bytes), std::move(image), read_only));
 }
 
 uint32_t device::available(uint32_t offset, uint32_t length) const {
@@ -38,6 +38,9 @@ void device::read(uint32_t offset, uint8_t *target, uint32_t length) const {
 }
 
 bool device::write(uint32_t offset, const uint8_t *source, uint32_t length) {
+    if (read_only_) {
+        return false;
+    }
     if (length == 0) {
         return true;
     }
@@ -55,7 +58,7 @@ bool device::write(uint32_t offset, const uint8_t *source, uint32_t length) {
 
 void device::poke(uint32_t offset, const uint8_t *source, uint32_t length) {
     const uint32_t count = available(offset, length);
-    if (count == 0) {
+    if (count == 0 || read_only_) {
         return;
     }
     std::memcpy(bytes_.data() + offset, source, count);

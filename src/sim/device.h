@@ -13,9 +13,10 @@ namespace rb24sim {
 
 class device {
   public:
-    // Both return nullptr when the device cannot be made.
+    // Both return nullptr when the device cannot be made. A read-only
+    // image is never written: every write fails and stores nothing.
     static std::unique_ptr<device> in_memory(uint32_t size);
-    static std::unique_ptr<device> from_image(const char *path);
+    static std::unique_ptr<device> from_image(const char *path, bool read_only);
 
     uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
 
@@ -27,25 +28,27 @@ class device {
     void read(uint32_t offset, uint8_t *target, uint32_t length) const;
 
     // A driver write: stuck bytes keep their value. False when the image
-    // file refused the bytes; the range is then in an unknown state, as
-    // after a failed write to the hardware.
+    // is read-only (nothing stored) or its file refused the bytes; the range
+    // is then in an unknown state, as after a failed write to the hardware.
     bool write(uint32_t offset, const uint8_t *source, uint32_t length);
 
     // Changes the stored bytes whether stuck or not; clamped to the device.
+    // Nothing changes on a read-only image.
     void poke(uint32_t offset, const uint8_t *source, uint32_t length);
 
     void stick(uint32_t offset, uint8_t value);
     void unstick_all() { stuck_.clear(); }
 
   private:
-    device(std::vector<uint8_t> bytes, std::unique_ptr<image_file> image)
-        : bytes_(std::move(bytes)), image_(std::move(image)) {}
+    device(std::vector<uint8_t> bytes, std::unique_ptr<image_file> image, bool read_only)
+        : bytes_(std::move(bytes)), image_(std::move(image)), read_only_(read_only) {}
 
     bool write_through(uint32_t offset, uint32_t length);
 
     std::vector<uint8_t> bytes_;
     std::map<uint32_t, uint8_t> stuck_;
     std::unique_ptr<image_file> image_;
+    bool read_only_;
 };
 
 } // namespace rb24sim

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "protocol/rb24sim_driver.h"
+#include "rb24sim.h"
 #include "sim_state.h"
 
 using rb24sim::locked_state;
@@ -14,7 +15,7 @@ using rb24sim::sim_state;
 namespace {
 
 // A process that never chose a device gets the image named by
-// RB24SIM_IMAGE, asked once, at its first open.
+// RB24SIM_IMAGE, asked once, at its first open; read-only after the prefix.
 void attach_from_environment(sim_state &state) {
     if (state.device_chosen) {
         return;
@@ -24,8 +25,10 @@ void attach_from_environment(sim_state &state) {
     if (path == nullptr || *path == '\0') {
         return;
     }
+    const size_t prefix = std::strlen(RB24SIM_READ_ONLY_PREFIX);
+    const bool read_only = std::strncmp(path, RB24SIM_READ_ONLY_PREFIX, prefix) == 0;
     try {
-        state.dev = rb24sim::device::from_image(path);
+        state.dev = rb24sim::device::from_image(read_only ? path + prefix : path, read_only);
     } catch (...) {
         // No memory for the image: no device, and the open fails.
     }

@@ -57,11 +57,12 @@ bool load(std::FILE *file, std::vector<uint8_t> &contents) {
 
 } // namespace
 
-std::unique_ptr<image_file> image_file::open(const char *path, std::vector<uint8_t> &contents) {
+std::unique_ptr<image_file> image_file::open(const char *path, bool read_only,
+                                             std::vector<uint8_t> &contents) {
     if (path == nullptr) {
         return nullptr;
     }
-    std::FILE *file = std::fopen(path, "r+b");
+    std::FILE *file = std::fopen(path, read_only ? "rb" : "r+b");
     if (file == nullptr) {
         return nullptr;
     }

@@ -12,9 +12,11 @@ namespace rb24sim {
 
 class image_file {
   public:
-    // Opens path for update and loads its contents; nullptr when the file
-    // cannot be opened or read, or is larger than a 32-bit size can say.
-    static std::unique_ptr<image_file> open(const char *path, std::vector<uint8_t> &contents);
+    // Opens path for update, or for reading only, and loads its contents;
+    // nullptr when the file cannot be opened or read, or is larger than a
+    // 32-bit size can say.
+    static std::unique_ptr<image_file> open(const char *path, bool read_only,
+                                            std::vector<uint8_t> &contents);
 
     ~image_file();
     image_file(const image_file &) = delete;
