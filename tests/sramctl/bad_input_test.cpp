@@ -1,6 +1,8 @@
 // Bad input: exit status 2, one line on standard error that names what was
-// wrong, nothing on standard output, and the device untouched.
+// wrong, nothing on standard output, and the device untouched; no device:
+// exit status 3 in the same manner.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "sramctl_case.h"
@@ -15,34 +17,56 @@ struct bad_input_case {
     std::string message; // part of the error line
 };
 
-class bad_input_test : public sramctl_case, public ::testing::WithParamInterface<bad_input_case> {
+class refused_test : public sramctl_case, public ::testing::WithParamInterface<bad_input_case> {
   protected:
     void SetUp() override {
         sramctl_case::SetUp();
-        // A pattern everywhere, so that any write shows; and a file of another size.
+        // A pattern everywhere, so that any write shows; a file of another
+        // size; and a link to an image that does not exist.
         bytes pattern(image_size);
         for (size_t i = 0; i < pattern.size(); ++i)
             pattern[i] = static_cast<uint8_t>(i * 13 + 1);
         poke(0, pattern);
         std::ofstream(folder() + "/small.img", std::ios::binary) << "tiny";
+        std::filesystem::create_symlink("missing.img", folder() + "/dangling.img");
+    }
+
+    // Refused with that status, one line on standard error naming what was
+    // wrong, nothing on standard output, and no file changed or made.
+    void expect_refused(int status) {
+        const bytes before = image();
+        std::vector<std::string> args = GetParam().args;
+        for (std::string &a : args) {
+            if (a == "SMALL")
+                a = folder() + "/small.img";
+            if (a == "DANGLING")
+                a = folder() + "/dangling.img";
+        }
+        if (std::find(args.begin(), args.end(), "--image") == args.end())
+            args.insert(args.begin(), {"--image", image_path()});
+        run_options options;
+        options.directory = folder();
+        const run_result r = run_sramctl(args, options);
+        EXPECT_EQ(r.status, status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("sramctl: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(image(), before);
+        EXPECT_FALSE(std::filesystem::exists(folder() + "/missing.img"))
+            << "nothing is created through the link";
     }
 };
 
+using bad_input_test = refused_test;
+using no_device_test = refused_test;
+
 TEST_P(bad_input_test, is_refused_with_one_line_and_leaves_the_device_alone) {
-    const bytes before = image();
-    std::vector<std::string> args = GetParam().args;
-    for (std::string &a : args)
-        if (a == "SMALL")
-            a = folder() + "/small.img";
-    if (std::find(args.begin(), args.end(), "--image") == args.end())
-        args.insert(args.begin(), {"--image", image_path()});
-    const run_result r = run_sramctl(args, {folder(), "", {}});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("sramctl: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_EQ(image(), before);
+    expect_refused(2);
+}
+
+TEST_P(no_device_test, is_refused_with_its_own_status) {
+    expect_refused(3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,9 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{{"--size", "128K", "info"}, "holds 65536 bytes but --size asks for 131072"},
         bad_input_case{{"--size", "1000", "info"}, "give a multiple of 4K from 32K to 1024M"},
         bad_input_case{{"--size", "big", "info"}, "--size 'big' is not a size"},
+        bad_input_case{{"read", "0", "1Q"}, "LENGTH '1Q' is not a number"},
+        bad_input_case{{"read", "0", "4194304K"}, "LENGTH '4194304K' is above 4294967295"},
+        bad_input_case{{"read", "0", "65K"}, "offset 0 and length 66560 pass the end"},
+        bad_input_case{{"verify", "SMALL"}, "holds 4 bytes but the device 65536: verify needs"},
+        bad_input_case{{"help", "erase"}, "help: no command 'sramctl erase'"}));
+
+// No device: exit status 3, the same one line, and nothing created or changed.
+INSTANTIATE_TEST_SUITE_P(
+    devices, no_device_test,
+    ::testing::Values(
         bad_input_case{{"--image", "/", "info"}, "no device: image '/' is not a regular file"},
         bad_input_case{{"--image", "/no/such/folder/x.img", "info"}, "cannot be created"},
-        bad_input_case{{"--image", "SMALL", "info"}, "holds 4 bytes: an image holds a multiple"}));
+        bad_input_case{{"--image", "SMALL", "info"}, "holds 4 bytes: an image holds a multiple"},
+        bad_input_case{{"--image", "DANGLING", "write", "0", "x"},
+                       "is a symbolic link to 'missing.img', which does not exist"},
+        bad_input_case{{"--image", "DANGLING", "info"}, "creates no image through a link"}));
 
 } // namespace
 } // namespace sramctl_test

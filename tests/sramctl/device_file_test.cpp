@@ -21,7 +21,7 @@ class device_file : public sramctl_case {
                          const std::vector<std::string> &launcher = {}) const {
         std::vector<std::string> all{"--device", image_path()};
         all.insert(all.end(), args.begin(), args.end());
-        return run_sramctl(all, {folder(), "", {}}, launcher);
+        return run_sramctl(all, in_folder(folder()), launcher);
     }
 };
 
@@ -87,11 +87,11 @@ TEST_F(device_file, MemoryFileInheritedAsADescriptor) {
     ASSERT_EQ(pwrite(memory, "mem", 3, 100), 3);
     const std::string path = "/proc/self/fd/" + std::to_string(memory);
     const run_result read =
-        run_sramctl({"--device", path, "read", "100", "3", "--raw"}, {folder(), "", {}});
+        run_sramctl({"--device", path, "read", "100", "3", "--raw"}, in_folder(folder()));
     EXPECT_TRUE(succeeded(read));
     EXPECT_EQ(read.out, "mem");
     EXPECT_TRUE(
-        succeeded(run_sramctl({"--device", path, "write", "200", "fd"}, {folder(), "", {}})));
+        succeeded(run_sramctl({"--device", path, "write", "200", "fd"}, in_folder(folder()))));
     char back[2] = {};
     EXPECT_EQ(pread(memory, back, 2, 200), 2);
     EXPECT_EQ(std::string(back, 2), "fd");
@@ -113,8 +113,8 @@ class refused_device : public device_file, public ::testing::WithParamInterface<
 TEST_P(refused_device, NamesThePathAndTheCause) {
     const refusal_case c = GetParam();
     const std::string path = c.device(folder());
-    const run_result r = run_sramctl({"--device", path, "info"}, {folder(), "", {}});
-    EXPECT_EQ(r.status, 2);
+    const run_result r = run_sramctl({"--device", path, "info"}, in_folder(folder()));
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "sramctl: no device: device file '" + path + "' " + c.message + "\n");
     EXPECT_TRUE(r.out.empty());
 }
@@ -150,7 +150,7 @@ TEST_F(device_file, FileWithoutPermission) {
                                                 "--regid=65534", "--clear-groups"};
     const run_result r =
         on_device({"info"}, geteuid() == 0 ? as_nobody : std::vector<std::string>{});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "sramctl: no device: device file '" + image_path() +
                          "' cannot be opened for reading and writing: Permission denied\n");
 }
@@ -160,7 +160,7 @@ TEST_F(device_file, FileInUseByAnotherProcess) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     const run_result r = on_device({"read", "0", "1"});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "sramctl: no device: device file '" + image_path() +
                          "' cannot serve: another process is using it\n");
     close(held);
@@ -176,7 +176,9 @@ TEST_F(device_file, DeviceFailingMidTransfer) {
     EXPECT_TRUE(succeeded(on_device({"write", "0", "below"}, limited)));
     const run_result r = on_device({"write", "40000", "above"}, limited);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "sramctl: vem_sram_write returned 0 on device file " + image_path() + "\n");
+    EXPECT_EQ(r.err, "sramctl: vem_sram_write returned 0 on device file " + image_path() +
+                         ": the device failed the write and may hold part of the bytes: read the "
+                         "range back to see what it holds\n");
     EXPECT_EQ(image_at(0, 5), text_bytes("below"));
     EXPECT_EQ(image_at(40000, 5), bytes(5, 0));
 }
@@ -191,7 +193,7 @@ TEST_F(device_file, DeviceWithImageOrSizeIsBadInput) {
         EXPECT_EQ(r.err, "sramctl: --device names a device file, --image and --size a "
                          "simulated device's image: give one of them\n");
     }
-    const run_result empty = run_sramctl({"--device", "", "info"}, {folder(), "", {}});
+    const run_result empty = run_sramctl({"--device", "", "info"}, in_folder(folder()));
     EXPECT_EQ(empty.status, 2);
 }
 

@@ -90,9 +90,10 @@ TEST_P(ring_test, the_ring_is_read_oldest_first) {
     poke(0xF000, log);
     const run_result r = run({"--json", "log"});
     ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(r.out, "{\"layout\": \"plain\", \"count_byte\": " + std::to_string(c.count_byte) +
-                         ", \"wrapped\": " + (c.wrapped ? "true" : "false") +
-                         ", \"codes\": " + json_codes(c.order, log) + "}\n");
+    EXPECT_EQ(without_version(r.out),
+              "{\"layout\": \"plain\", \"count_byte\": " + std::to_string(c.count_byte) +
+                  ", \"wrapped\": " + (c.wrapped ? "true" : "false") +
+                  ", \"codes\": " + json_codes(c.order, log) + "}\n");
 }
 
 std::vector<int> joined(std::vector<int> a, const std::vector<int> &b) {

@@ -78,26 +78,36 @@ TEST_P(damaged_read_test, a_word_with_differing_copies_fails_the_read) {
     EXPECT_EQ(r.out, "");
 }
 
+// The failure tells the word and its copies as check shows them, and what to run.
+const std::string mirror_finding = ": word at 0x00000010: copies differ: 0x0201 / 0x02ff; "
+                                   "'sramctl --mode mirror check' lists every damaged word";
+
 INSTANTIATE_TEST_SUITE_P(
     reads, damaged_read_test,
-    ::testing::Values(damaged_read{"mirror", "get8", "vem_sram_readbyte returned 255"},
-                      damaged_read{"mirror", "get16", "vem_sram_readword returned -1"},
-                      damaged_read{"mirror", "get32", "vem_sram_readdword returned -1"},
-                      damaged_read{"dual", "get16", "vem_sram_readword returned -1"}));
+    ::testing::Values(
+        damaged_read{"mirror", "get8", "vem_sram_readbyte returned 255" + mirror_finding},
+        damaged_read{"mirror", "get16", "vem_sram_readword returned -1" + mirror_finding},
+        damaged_read{"mirror", "get32", "vem_sram_readdword returned -1" + mirror_finding},
+        damaged_read{"dual", "get16",
+                     "vem_sram_readword returned -1: word at 0x00000010: copies differ in bank A: "
+                     "bank A 0x0201 / 0x02ff, bank B 0x0000 / 0x0000; 'sramctl --mode dual check "
+                     "--repair' mends it"}));
 
 TEST_F(sramctl_case, get_in_the_dual_layout_fails_when_the_banks_differ) {
     poke(0x20, {0x01, 0x02, 0x01, 0x02});
     poke(bank_b_device + 0x20, {0x03, 0x04, 0x03, 0x04});
     const run_result r = run({"--mode", "dual", "get16", "0x10"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "sramctl: vem_sram_readword returned -1\n");
+    EXPECT_EQ(r.err, "sramctl: vem_sram_readword returned -1: word at 0x00000010: banks differ: "
+                     "bank A 0x0201 / 0x0201, bank B 0x0403 / 0x0403; nothing tells which value "
+                     "is right; 'sramctl --mode dual check' lists every damaged word\n");
 }
 
 TEST_F(sramctl_case, json_shows_the_offset_and_value) {
     ASSERT_TRUE(succeeded(run({"set16", "6", "513"})));
     const run_result r = run({"--json", "get16", "6"});
     ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(r.out, "{\"offset\": 6, \"value\": 513}\n");
+    EXPECT_EQ(without_version(r.out), "{\"offset\": 6, \"value\": 513}\n");
 }
 
 } // namespace

@@ -34,14 +34,24 @@ void sramctl_case::TearDown() {
 }
 
 run_result sramctl_case::run(const std::vector<std::string> &args, const std::string &input) const {
+    run_options options;
+    options.input = input;
+    return run_with(args, options);
+}
+
+run_result sramctl_case::run_with(const std::vector<std::string> &args, run_options options) const {
     std::vector<std::string> all{"--image", image_path_};
     all.insert(all.end(), args.begin(), args.end());
-    return run_sramctl(all, {folder_, input, {}});
+    options.directory = folder_;
+    return run_sramctl(all, options);
 }
 
 run_result sramctl_case::run_in_folder(const std::vector<std::string> &args,
                                        const std::vector<std::string> &environment) const {
-    return run_sramctl(args, {folder_, "", environment});
+    run_options options;
+    options.directory = folder_;
+    options.environment = environment;
+    return run_sramctl(args, options);
 }
 
 bytes sramctl_case::image() const {
@@ -66,6 +76,14 @@ void sramctl_case::poke(uint32_t offset, const bytes &data) const {
     if (r.status == 0 && r.err.empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "status " << r.status << ", stderr: " << r.err;
+}
+
+std::string without_version(const std::string &document) {
+    const std::string head = "{\"version\": {";
+    const size_t end = document.find("}, ");
+    if (document.rfind(head, 0) != 0 || end == std::string::npos)
+        return document;
+    return "{" + document.substr(end + 3);
 }
 
 } // namespace sramctl_test

@@ -35,6 +35,8 @@ class sramctl_case : public ::testing::Test {
 
     // sramctl --image <the case's image> args...
     run_result run(const std::vector<std::string> &args, const std::string &input = "") const;
+    // The same with the options given; their directory is the case's folder.
+    run_result run_with(const std::vector<std::string> &args, run_options options) const;
     // sramctl args... in the case's folder, with environment added.
     run_result run_in_folder(const std::vector<std::string> &args,
                              const std::vector<std::string> &environment = {}) const;
@@ -56,5 +58,10 @@ class sramctl_case : public ::testing::Test {
 
 // The run ended with status 0 and printed nothing on standard error.
 ::testing::AssertionResult succeeded(const run_result &r);
+
+// A --json document without its leading "version" member, which every
+// document has: "{\"version\": {...}, \"offset\": 6}\n" as "{\"offset\": 6}\n".
+// The text unchanged when it has none.
+std::string without_version(const std::string &document);
 
 } // namespace sramctl_test

@@ -1,10 +1,13 @@
 #include "sramctl_run.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,9 @@ extern char **environ;
 namespace sramctl_test {
 
 namespace {
+
+constexpr uid_t nobody = 65534;
+constexpr int exec_failed = 127;
 
 std::string slurp(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
@@ -43,40 +49,105 @@ std::vector<char *> pointers(std::vector<std::string> &strings) {
     return p;
 }
 
+// A pseudo-terminal: the parent reads what the child writes to the other end.
+struct terminal {
+    int reader = -1;
+    int writer = -1;
+};
+
+terminal open_terminal() {
+    terminal t;
+    t.reader = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (t.reader < 0 || grantpt(t.reader) != 0 || unlockpt(t.reader) != 0)
+        return t;
+    t.writer = open(ptsname(t.reader), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return t;
+}
+
+std::string drain(int fd) {
+    std::string text;
+    char chunk[4096];
+    ssize_t got = 0;
+    // Reading ends with EIO once the child, the last writer, has gone.
+    while ((got = read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            text.append(chunk, static_cast<size_t>(got));
+    return text;
+}
+
+// Only async-signal-safe calls between fork and exec.
+[[noreturn]] void become_child(char *const *argv, char *const *envp, const run_options &options,
+                               const char *in, const char *out, const char *err, int terminal) {
+    if (chdir(options.directory.c_str()) != 0)
+        _exit(exec_failed);
+    const int in_fd = open(in, O_RDONLY);
+    const int out_fd = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err_fd = terminal >= 0 ? terminal : open(err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
+        dup2(err_fd, 2) < 0)
+        _exit(exec_failed);
+    if (options.address_space) {
+        const rlimit limit{*options.address_space, *options.address_space};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(exec_failed);
+    }
+    if (options.unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+        _exit(exec_failed);
+    execve(argv[0], argv, envp);
+    _exit(exec_failed);
+}
+
 } // namespace
 
-run_result run_sramctl(const std::vector<std::string> &args, const run_options &options,
-                       const std::vector<std::string> &launcher) {
+run_result run_program(const std::vector<std::string> &args, const run_options &options) {
     const std::string streams = options.directory + "/.sramctl_";
-    const std::string in = streams + "in", out = streams + "out", err = streams + "err";
-    std::ofstream(in, std::ios::binary) << options.input;
+    const std::string in_file = streams + "in", out_file = streams + "out",
+                      err_file = streams + "err";
+    std::ofstream(in_file, std::ios::binary) << options.input;
+    const std::string in = options.input_path.value_or(in_file);
+    const std::string out = options.output_path.value_or(out_file);
 
-    std::vector<std::string> argv_strings = launcher;
-    argv_strings.emplace_back(SRAMCTL_PATH);
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<std::string> argv_strings = args;
     std::vector<std::string> env_strings = child_environment(options.environment);
     std::vector<char *> argv = pointers(argv_strings);
     std::vector<char *> envp = pointers(env_strings);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const terminal term = options.stderr_terminal ? open_terminal() : terminal{};
 
     run_result result;
+    const pid_t pid = fork();
+    if (pid == 0)
+        become_child(argv.data(), envp.data(), options, in.c_str(), out.c_str(), err_file.c_str(),
+                     term.writer);
+    if (term.writer >= 0)
+        close(term.writer);
+    if (term.reader >= 0) {
+        result.err = drain(term.reader);
+        close(term.reader);
+    }
     int wait_status = 0;
-    if (spawned == 0 && waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status))
+    if (pid > 0 && waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status))
         result.status = WEXITSTATUS(wait_status);
-    result.out = slurp(out);
-    result.err = slurp(err);
-    for (const std::string &path : {in, out, err})
+    result.out = options.output_path ? "" : slurp(out_file);
+    if (!options.stderr_terminal)
+        result.err = slurp(err_file);
+    for (const std::string &path : {in_file, out_file, err_file})
         unlink(path.c_str());
     return result;
+}
+
+run_result run_sramctl(const std::vector<std::string> &args, const run_options &options,
+                       const std::vector<std::string> &launcher) {
+    std::vector<std::string> argv = launcher;
+    argv.emplace_back(SRAMCTL_PATH);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, options);
+}
+
+run_options in_folder(const std::string &directory) {
+    run_options options;
+    options.directory = directory;
+    return options;
 }
 
 } // namespace sramctl_test

@@ -1,7 +1,9 @@
-// Runs the built sramctl as a separate process, as a user would, and keeps
-// what it printed and how it ended.
+// Runs the built sramctl (or another program) as a separate process, as a
+// user would, and keeps what it printed and how it ended.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,14 @@ struct run_result {
 };
 
 struct run_options {
-    std::string directory;                // working directory
-    std::string input;                    // standard input
-    std::vector<std::string> environment; // NAME=VALUE added to the environment
+    std::string directory;                  // working directory
+    std::string input;                      // standard input
+    std::vector<std::string> environment;   // NAME=VALUE added to the environment
+    std::optional<std::string> input_path;  // standard input from this file instead
+    std::optional<std::string> output_path; // standard output into this file, e.g. /dev/full
+    bool stderr_terminal = false;           // standard error is a pseudo-terminal
+    bool unprivileged = false;              // when run by root, as the user nobody
+    std::optional<uint64_t> address_space;  // limit of the process's memory, in bytes
 };
 
 // RB24SIM_IMAGE and RAZAZIZ_DEVICE are taken out of the inherited
@@ -24,5 +31,11 @@ struct run_options {
 // a command that runs sramctl, its path and args following its words.
 run_result run_sramctl(const std::vector<std::string> &args, const run_options &options,
                        const std::vector<std::string> &launcher = {});
+
+// argv[0] is the program's path.
+run_result run_program(const std::vector<std::string> &argv, const run_options &options);
+
+// Options that only name the working directory.
+run_options in_folder(const std::string &directory);
 
 } // namespace sramctl_test

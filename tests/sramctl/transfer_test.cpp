@@ -56,7 +56,7 @@ TEST_F(sramctl_case, read_gives_json_or_a_file) {
     ASSERT_TRUE(succeeded(run({"write", "5", "--hex", "a0b1c2"})));
     const run_result json = run({"--json", "read", "5", "3"});
     ASSERT_TRUE(succeeded(json));
-    EXPECT_EQ(json.out, "{\"offset\": 5, \"length\": 3, \"hex\": \"a0b1c2\"}\n");
+    EXPECT_EQ(without_version(json.out), "{\"offset\": 5, \"length\": 3, \"hex\": \"a0b1c2\"}\n");
 
     const std::string file = folder() + "/out.bin";
     const run_result to_file = run({"read", "5", "3", "-o", file});
@@ -100,6 +100,20 @@ TEST_F(sramctl_case, a_file_of_data_is_written_whole) {
     const run_result back = run({"--mode", "mirror", "read", "0x200", "300", "--raw"});
     ASSERT_TRUE(succeeded(back));
     EXPECT_EQ(bytes(back.out.begin(), back.out.end()), data);
+}
+
+TEST_F(sramctl_case, lengths_take_k_and_m_as_sizes_do) {
+    poke(0x3FF, {0xAB});
+    const run_result kibibyte = run({"read", "0", "1K", "--raw"});
+    ASSERT_TRUE(succeeded(kibibyte));
+    ASSERT_EQ(kibibyte.out.size(), 1024u);
+    EXPECT_EQ(uint8_t(kibibyte.out.back()), 0xAB);
+    const run_result area = run({"--mode", "mirror", "sas", "read", "0", "2k", "--raw"});
+    ASSERT_TRUE(succeeded(area));
+    EXPECT_EQ(area.out.size(), 2048u);
+    const run_result whole = run({"--size", "64K", "read", "0", "0x40K", "--raw"});
+    ASSERT_TRUE(succeeded(whole));
+    EXPECT_TRUE(bytes(whole.out.begin(), whole.out.end()) == image()) << "0x40K is 64K";
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "errors.h"
 #include "json_text.h"
 #include "library_calls.h"
+#include "output.h"
+#include "progress.h"
 
 namespace sramctl {
 
@@ -59,7 +61,7 @@ std::string why_not_repairable(razaziz_layout l, const finding &f) {
                                       : "not repaired: no bank holds agreeing copies";
 }
 
-void repair(layout_report &report) {
+void repair(layout_report &report, progress &meter) {
     bool configured = false;
     for (finding &f : report.findings) {
         if (!f.repair) {
@@ -78,7 +80,7 @@ void repair(layout_report &report) {
         }
     }
     // Counted again on the device, so a repair that did not hold shows.
-    report.left = find_damage(report.checked, read_raw_device()).size();
+    report.left = find_damage(report.checked, read_raw_device(&meter)).size();
 }
 
 std::vector<razaziz_layout> layouts_to_check(const context &ctx, bool with_repair) {
@@ -95,61 +97,60 @@ std::vector<razaziz_layout> layouts_to_check(const context &ctx, bool with_repai
     return {l};
 }
 
-std::string copies_text(const finding &f) {
-    if (f.copies.size() == 1)
-        return fmt::format("0x{:04x} / 0x{:04x}", f.copies[0].copy1, f.copies[0].copy2);
-    return fmt::format("bank A 0x{:04x} / 0x{:04x}, bank B 0x{:04x} / 0x{:04x}", f.copies[0].copy1,
-                       f.copies[0].copy2, f.copies[1].copy1, f.copies[1].copy2);
-}
-
 void print_text(const layout_report &r, bool with_repair) {
     const char *name = layout_name(r.checked);
     for (const finding &f : r.findings)
-        fmt::print("{}: word at 0x{:08x}: {}: {}{}{}\n", name, f.offset, f.what, copies_text(f),
-                   f.outcome.empty() ? "" : "; ", f.outcome);
+        print("{}: {}{}{}\n", name, finding_text(f.offset, f.what, f.copies),
+              f.outcome.empty() ? "" : "; ", f.outcome);
     if (with_repair)
-        fmt::print("{}: {} found, {} repaired, {} left\n", name, r.findings.size(), r.repaired,
-                   r.left);
+        print("{}: {} found, {} repaired, {} left\n", name, r.findings.size(), r.repaired, r.left);
     else if (r.findings.empty())
-        fmt::print("{}: no differing copies or banks\n", name);
+        print("{}: no differing copies or banks\n", name);
     else
-        fmt::print("{}: {} damaged word{}\n", name, r.findings.size(),
-                   r.findings.size() == 1 ? "" : "s");
+        print("{}: {} damaged word{}\n", name, r.findings.size(),
+              r.findings.size() == 1 ? "" : "s");
 }
 
 std::string json_of(const layout_report &r) {
-    std::string words;
+    std::vector<std::string> words;
     for (const finding &f : r.findings) {
-        std::string copies;
+        std::vector<std::string> copies;
         for (const mirrored_word &w : f.copies)
-            copies += fmt::format("{}[{}, {}]", copies.empty() ? "" : ", ", w.copy1, w.copy2);
-        words += fmt::format("{}{{\"offset\": {}, \"finding\": {}, \"copies\": [{}]{}}}",
-                             words.empty() ? "" : ", ", f.offset, json_string(f.what), copies,
-                             f.outcome.empty() ? "" : ", \"outcome\": " + json_string(f.outcome));
+            copies.push_back(fmt::format("[{}, {}]", w.copy1, w.copy2));
+        json_object word;
+        word.add("offset", f.offset).add("finding", f.what).add_json("copies", json_array(copies));
+        if (!f.outcome.empty())
+            word.add("outcome", f.outcome);
+        words.push_back(word.text());
     }
-    return fmt::format("{{\"layout\": \"{}\", \"words\": [{}], \"repaired\": {}, \"left\": {}}}",
-                       layout_name(r.checked), words, r.repaired, r.left);
+    return json_object()
+        .add("layout", layout_name(r.checked))
+        .add_json("words", json_array(words))
+        .add("repaired", r.repaired)
+        .add("left", r.left)
+        .text();
 }
 
 int run_check(const context &ctx, bool with_repair) {
     const std::vector<razaziz_layout> layouts = layouts_to_check(ctx, with_repair);
-    select_device(ctx.device);
-    const std::vector<uint8_t> device = read_raw_device();
-    std::string json;
+    select_device(ctx.device, with_repair ? device_use::change : device_use::look);
+    progress meter("check", ctx.quiet);
+    const std::vector<uint8_t> device = read_raw_device(&meter);
+    std::vector<std::string> reports;
     size_t left = 0;
     for (const razaziz_layout l : layouts) {
         layout_report report{l, find_damage(l, device)};
         report.left = report.findings.size();
         if (with_repair)
-            repair(report);
+            repair(report, meter);
         left += report.left;
         if (ctx.json)
-            json += (json.empty() ? "" : ", ") + json_of(report);
+            reports.push_back(json_of(report));
         else
             print_text(report, with_repair);
     }
     if (ctx.json)
-        fmt::print("{{\"layouts\": [{}]}}\n", json);
+        ctx.document->add_json("layouts", json_array(reports));
     return left == 0 ? exit_ok : exit_failed;
 }
 

@@ -1,6 +1,5 @@
 // info: the device, the layout and its sizes, where the SAS area and the
 // reserved block lie, and the identification record.
-#include <cstring>
 #include <string>
 
 #include <fmt/format.h>
@@ -10,6 +9,7 @@
 #include "errors.h"
 #include "json_text.h"
 #include "library_calls.h"
+#include "output.h"
 
 namespace sramctl {
 
@@ -52,59 +52,59 @@ store_map map_store(uint8_t mode, const store_sizes &sizes) {
     return map;
 }
 
-std::string text_of(const char (&field)[32]) {
-    return std::string(field, strnlen(field, sizeof field));
-}
-
 std::string range_text(const span &s) {
     return fmt::format("0x{:08x}-0x{:08x}", s.first, s.first + s.size - 1);
 }
 
 void print_text(const store_map &m, uint8_t mode, const sram_inventory &record) {
     const char *per_bank = m.l == RAZAZIZ_LAYOUT_DUAL ? " of each bank" : "";
-    fmt::print("device          {}, {} bytes\n", device_description(), m.sizes.device);
-    fmt::print("layout          {} (mode 0x{:02x})\n", layout_name(m.l), mode);
-    fmt::print("logical size    {} bytes{}\n", m.sizes.logical,
-               m.l == RAZAZIZ_LAYOUT_DUAL ? " per bank" : "");
-    fmt::print("usable size     {} bytes; {} once the SAS area is registered\n", m.sizes.usable,
-               m.usable_registered);
+    print("device          {}, {} bytes\n", device_description(), m.sizes.device);
+    print("layout          {} (mode 0x{:02x})\n", layout_name(m.l), mode);
+    print("logical size    {} bytes{}\n", m.sizes.logical,
+          m.l == RAZAZIZ_LAYOUT_DUAL ? " per bank" : "");
+    print("usable size     {} bytes; {} once the SAS area is registered\n", m.sizes.usable,
+          m.usable_registered);
     std::string device_ranges;
     for (const span &s : m.sas_device)
         device_ranges += (device_ranges.empty() ? "" : " and ") + range_text(s);
-    fmt::print("SAS area        {} bytes at logical {}{} (device {})\n", m.sas_logical.size,
-               range_text(m.sas_logical), per_bank, device_ranges);
-    fmt::print("reserved block  {} bytes at logical {}{}, once the SAS area is registered\n",
-               m.reserved.size, range_text(m.reserved), per_bank);
-    fmt::print("driver texts    \"{}\" \"{}\" \"{}\"\n", text_of(record.driver_text_1),
-               text_of(record.driver_text_2), text_of(record.driver_text_3));
-    fmt::print("library         {}, revision {}\n", text_of(record.library_part_number),
-               text_of(record.library_revision));
+    print("SAS area        {} bytes at logical {}{} (device {})\n", m.sas_logical.size,
+          range_text(m.sas_logical), per_bank, device_ranges);
+    print("reserved block  {} bytes at logical {}{}, once the SAS area is registered\n",
+          m.reserved.size, range_text(m.reserved), per_bank);
+    print("driver texts    \"{}\" \"{}\" \"{}\"\n", inventory_text(record.driver_text_1),
+          inventory_text(record.driver_text_2), inventory_text(record.driver_text_3));
+    print("library         {}, revision {}\n", inventory_text(record.library_part_number),
+          inventory_text(record.library_revision));
 }
 
 std::string json_span(const span &s) {
-    return fmt::format("{{\"first\": {}, \"size\": {}}}", s.first, s.size);
+    return json_object().add("first", s.first).add("size", s.size).text();
 }
 
-void print_json(const store_map &m, uint8_t mode, const sram_inventory &record) {
-    std::string device_spans;
+void report_json(json_object &document, const store_map &m, uint8_t mode,
+                 const sram_inventory &record) {
+    std::vector<std::string> device_spans;
     for (const span &s : m.sas_device)
-        device_spans += (device_spans.empty() ? "" : ", ") + json_span(s);
-    fmt::print("{{\"device\": {}, \"device_size\": {}, \"layout\": \"{}\", \"mode\": {}, "
-               "\"logical_size\": {}, \"usable_size\": {}, \"usable_size_registered\": {}, "
-               "\"sas_area\": {}, \"sas_area_device\": [{}], \"reserved_block\": {}, "
-               "\"driver_texts\": [{}, {}, {}], \"library_part_number\": {}, "
-               "\"library_revision\": {}}}\n",
-               json_string(device_description()), m.sizes.device, layout_name(m.l), mode,
-               m.sizes.logical, m.sizes.usable, m.usable_registered, json_span(m.sas_logical),
-               device_spans, json_span(m.reserved), json_string(text_of(record.driver_text_1)),
-               json_string(text_of(record.driver_text_2)),
-               json_string(text_of(record.driver_text_3)),
-               json_string(text_of(record.library_part_number)),
-               json_string(text_of(record.library_revision)));
+        device_spans.push_back(json_span(s));
+    document.add("device", device_description())
+        .add("device_size", m.sizes.device)
+        .add("layout", layout_name(m.l))
+        .add("mode", mode)
+        .add("logical_size", m.sizes.logical)
+        .add("usable_size", m.sizes.usable)
+        .add("usable_size_registered", m.usable_registered)
+        .add_json("sas_area", json_span(m.sas_logical))
+        .add_json("sas_area_device", json_array(device_spans))
+        .add_json("reserved_block", json_span(m.reserved))
+        .add_json("driver_texts", json_array({json_string(inventory_text(record.driver_text_1)),
+                                              json_string(inventory_text(record.driver_text_2)),
+                                              json_string(inventory_text(record.driver_text_3))}))
+        .add("library_part_number", inventory_text(record.library_part_number))
+        .add("library_revision", inventory_text(record.library_revision));
 }
 
 int run_info(const context &ctx) {
-    select_device(ctx.device);
+    select_device(ctx.device, device_use::look);
     const store_map map = map_store(ctx.mode, open_store(ctx.mode));
     // A driver that refuses the request leaves the record as it was: empty texts.
     sram_inventory record{};
@@ -112,7 +112,7 @@ int run_info(const context &ctx) {
     if (result != 0)
         throw call_failed("vem_sram_inventory", result);
     if (ctx.json)
-        print_json(map, ctx.mode, record);
+        report_json(*ctx.document, map, ctx.mode, record);
     else
         print_text(map, ctx.mode, record);
     return exit_ok;

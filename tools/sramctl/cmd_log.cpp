@@ -8,8 +8,11 @@
 #include "commands.h"
 #include "errors.h"
 #include "exception_log.h"
+#include "json_text.h"
 #include "library_calls.h"
 #include "numbers.h"
+#include "output.h"
+#include "read_failure.h"
 
 namespace sramctl {
 
@@ -23,30 +26,33 @@ std::array<uint8_t, exception_log_bytes> read_log_bytes(uint8_t mode) {
     const store_sizes sizes = open_store(mode);
     const uint32_t start = razaziz_sas_area_start(razaziz_layout_of(mode), sizes.device);
     std::array<uint8_t, exception_log_bytes> bytes{};
-    expect_length("vem_sram_read", vem_sram_read(start, bytes.data(), exception_log_bytes),
-                  exception_log_bytes);
+    const int32_t result = vem_sram_read(start, bytes.data(), exception_log_bytes);
+    if (!whole(result, exception_log_bytes))
+        throw call_failed("vem_sram_read", result,
+                          why_read_failed(mode, read_kind::block, start, exception_log_bytes));
     return bytes;
 }
 
 void print_log(const context &ctx, const exception_log &log) {
     const char *name = layout_name(razaziz_layout_of(ctx.mode));
     if (ctx.json) {
-        std::string codes;
+        std::vector<std::string> codes;
         for (const logged_code &c : log.codes)
-            codes += fmt::format("{}{{\"slot\": {}, \"code\": {}}}", codes.empty() ? "" : ", ",
-                                 c.slot, c.code);
-        fmt::print("{{\"layout\": \"{}\", \"count_byte\": {}, \"wrapped\": {}, \"codes\": [{}]}}\n",
-                   name, log.count_byte, log.wrapped, codes);
+            codes.push_back(json_object().add("slot", c.slot).add("code", c.code).text());
+        ctx.document->add("layout", name)
+            .add("count_byte", log.count_byte)
+            .add("wrapped", log.wrapped)
+            .add_json("codes", json_array(codes));
         return;
     }
-    fmt::print("exception log, {} layout: {} code{}, count byte {}{}\n", name, log.codes.size(),
-               log.codes.size() == 1 ? "" : "s", log.count_byte, log.wrapped ? ", wrapped" : "");
+    print("exception log, {} layout: {} code{}, count byte {}{}\n", name, log.codes.size(),
+          log.codes.size() == 1 ? "" : "s", log.count_byte, log.wrapped ? ", wrapped" : "");
     for (const logged_code &c : log.codes)
-        fmt::print("slot {:3}  0x{:02x} ({})\n", c.slot, c.code, c.code);
+        print("slot {:3}  0x{:02x} ({})\n", c.slot, c.code, c.code);
 }
 
 int run_show(const context &ctx) {
-    select_device(ctx.device);
+    select_device(ctx.device, device_use::look);
     print_log(ctx, decode_exception_log(read_log_bytes(ctx.mode)));
     return exit_ok;
 }
@@ -55,20 +61,31 @@ int run_add(const context &ctx, const std::vector<std::string> &code_texts) {
     std::vector<uint8_t> codes;
     for (const std::string &text : code_texts)
         codes.push_back(static_cast<uint8_t>(parse_number(text, "CODE", largest_code)));
-    select_device(ctx.device);
+    select_device(ctx.device, device_use::change);
     open_region(region_kind::sas_area, ctx.mode);
     for (const uint8_t code : codes)
         vem_sram_writeexception(code);
+    if (ctx.json) {
+        std::vector<std::string> added;
+        for (const uint8_t code : codes)
+            added.push_back(std::to_string(code));
+        ctx.document->add("layout", layout_name(razaziz_layout_of(ctx.mode)))
+            .add_json("added", json_array(added));
+    }
     return exit_ok;
 }
 
 // Zero slots as well as the count, so that the wrap rule holds afterwards.
 int run_clear(const context &ctx) {
-    select_device(ctx.device);
+    select_device(ctx.device, device_use::change);
     const region area = open_region(region_kind::sas_area, ctx.mode);
     const std::vector<uint8_t> zeros(exception_log_bytes);
-    expect_length(area.access.write_name, area.access.write(0, zeros.data(), exception_log_bytes),
-                  exception_log_bytes);
+    const int32_t result = area.access.write(0, zeros.data(), exception_log_bytes);
+    if (!whole(result, exception_log_bytes))
+        throw call_failed(area.access.write_name, result, why_write_failed(ctx.mode));
+    if (ctx.json)
+        ctx.document->add("layout", layout_name(area.in_layout))
+            .add("cleared_bytes", exception_log_bytes);
     return exit_ok;
 }
 

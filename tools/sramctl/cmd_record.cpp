@@ -11,7 +11,9 @@
 #include "errors.h"
 #include "file_io.h"
 #include "hex_dump.h"
+#include "json_text.h"
 #include "numbers.h"
+#include "output.h"
 #include "razaziz_record.h"
 
 namespace sramctl {
@@ -40,13 +42,24 @@ void add_area_arguments(CLI::App *command, area_arguments &area) {
     command->add_option("SIZE", area.size, "The area's bytes, both slots")->required();
 }
 
+razaziz_record_area parse_area(const area_arguments &args) {
+    return {parse_number(args.offset, "OFFSET"), parse_number(args.size, "SIZE")};
+}
+
 // The area, inside the usable store of the mode; the library configured.
-razaziz_record_area open_area(const context &ctx, const area_arguments &args) {
-    const razaziz_record_area area{parse_number(args.offset, "OFFSET"),
-                                   parse_number(args.size, "SIZE")};
-    select_device(ctx.device);
+void open_area(const context &ctx, const razaziz_record_area &area, device_use use) {
+    select_device(ctx.device, use);
     require_inside(find_region(region_kind::store, ctx.mode), area.offset, area.size);
+}
+
+razaziz_record_area open_area(const context &ctx, const area_arguments &args, device_use use) {
+    const razaziz_record_area area = parse_area(args);
+    open_area(ctx, area, use);
     return area;
+}
+
+void report_result(const context &ctx, const razaziz_record_result &r) {
+    ctx.document->add("generation", r.generation).add("slot", r.slot).add("length", r.length);
 }
 
 // Ends the command on a status other than OK and NO_RECORD, which each
@@ -68,54 +81,79 @@ void expect_done(const char *command, const razaziz_record_result &r) {
     }
 }
 
-int no_record(const char *command) {
-    fmt::print(stderr,
-               "sramctl: record {}: the area holds no valid record (see sramctl record "
-               "show)\n",
-               command);
-    return exit_failed;
+[[noreturn]] void no_record(const char *command) {
+    throw run_error(exit_failed,
+                    fmt::format("record {}: the area holds no valid record (see sramctl record "
+                                "show)",
+                                command));
 }
 
 int run_read(const context &ctx, const read_arguments &args) {
-    const razaziz_record_area area = open_area(ctx, args.area);
+    if (ctx.json && args.raw)
+        throw bad_input("--json and the payload itself would share standard output: leave out "
+                        "--raw or --json");
+    const razaziz_record_area area = open_area(ctx, args.area, device_use::look);
     // Wider than any payload the area's slots hold.
     std::vector<uint8_t> payload(area.size);
     razaziz_record_result r{};
     razaziz_record_read(&area, payload.data(), area.size, &r);
     expect_done("read", r);
     if (r.status == RAZAZIZ_RECORD_NO_RECORD)
-        return no_record("read");
+        no_record("read");
     payload.resize(r.length);
-    if (args.raw)
-        write_stdout(payload);
-    else if (ctx.json)
-        fmt::print("{{\"generation\": {}, \"slot\": {}, \"length\": {}, \"hex\": \"{}\"}}\n",
-                   r.generation, r.slot, r.length, hex_string(payload));
-    else
-        fmt::print("generation {}, slot {}, {} bytes\n{}", r.generation, r.slot, r.length,
-                   hex_dump(0, payload));
+    if (args.raw) {
+        write_out(payload);
+    } else if (ctx.json) {
+        report_result(ctx, r);
+        ctx.document->add("hex", hex_string(payload));
+    } else {
+        print("generation {}, slot {}, {} bytes\n{}", r.generation, r.slot, r.length,
+              hex_dump(0, payload));
+    }
     return exit_ok;
+}
+
+// The payload from --hex, or from a file read no further than the area
+// holds, which no payload can fill.
+std::vector<uint8_t> take_payload(const context &ctx, const write_arguments &args,
+                                  const razaziz_record_area &area) {
+    if (args.hex) {
+        open_area(ctx, area, device_use::change);
+        return parse_hex_bytes(*args.hex, "--hex");
+    }
+    input_source in(*args.file);
+    open_area(ctx, area, device_use::change);
+    std::vector<uint8_t> payload = in.read_up_to(area.size);
+    if (payload.size() > area.size)
+        throw bad_input(fmt::format("record write: {} holds more than the area's {} bytes",
+                                    in.name(), area.size));
+    return payload;
 }
 
 int run_write(const context &ctx, const write_arguments &args) {
     if (args.hex.has_value() == args.file.has_value())
         throw bad_input("record write: give the payload once: --hex HEX or --file FILE");
-    const std::vector<uint8_t> payload =
-        args.hex ? parse_hex_bytes(*args.hex, "--hex") : read_input_file(*args.file);
-    const razaziz_record_area area = open_area(ctx, args.area);
+    const razaziz_record_area area = parse_area(args.area);
+    const std::vector<uint8_t> payload = take_payload(ctx, args, area);
     razaziz_record_result r{};
     razaziz_record_write(&area, payload.data(), static_cast<uint32_t>(payload.size()), &r);
     expect_done("write", r);
-    fmt::print("generation {}, slot {}, {} bytes\n", r.generation, r.slot, r.length);
+    if (ctx.json)
+        report_result(ctx, r);
+    else
+        print("generation {}, slot {}, {} bytes\n", r.generation, r.slot, r.length);
     return exit_ok;
 }
 
 int run_format(const context &ctx, const area_arguments &args) {
-    const razaziz_record_area area = open_area(ctx, args);
+    const razaziz_record_area area = open_area(ctx, args, device_use::change);
     razaziz_record_result r{};
     razaziz_record_format(&area, &r);
     expect_done("format", r);
-    fmt::print("empty record, generation {}, slot {}\n", r.generation, r.slot);
+    if (ctx.json)
+        report_result(ctx, r);
+    else
+        print("empty record, generation {}, slot {}\n", r.generation, r.slot);
     return exit_ok;
 }
 
@@ -145,36 +183,42 @@ void print_slots(const razaziz_record_slot (&slots)[2], const razaziz_record_res
             detail = fmt::format(", vem_sram_read returned {}", s.read_result);
         else if (s.state != RAZAZIZ_SLOT_NO_TAG)
             detail = fmt::format(", generation {}, {} bytes", s.generation, s.length);
-        fmt::print("slot {}  at 0x{:08x}, {} bytes of payload: {}{}\n", i, s.offset, s.capacity,
-                   state_name(s.state), detail);
+        print("slot {}  at 0x{:08x}, {} bytes of payload: {}{}\n", i, s.offset, s.capacity,
+              state_name(s.state), detail);
     }
-    fmt::print("read    {}\n", read_text(r));
+    print("read    {}\n", read_text(r));
 }
 
-void print_slots_json(const razaziz_record_slot (&slots)[2], const razaziz_record_result &r) {
-    std::string list;
+void report_slots(const context &ctx, const razaziz_record_slot (&slots)[2],
+                  const razaziz_record_result &r) {
+    std::vector<std::string> list;
     for (const razaziz_record_slot &s : slots)
-        list += fmt::format("{}{{\"offset\": {}, \"capacity\": {}, \"state\": \"{}\", "
-                            "\"generation\": {}, \"length\": {}, \"read_result\": {}}}",
-                            list.empty() ? "" : ", ", s.offset, s.capacity, state_name(s.state),
-                            s.generation, s.length, s.read_result);
-    const std::string read =
-        r.status == RAZAZIZ_RECORD_OK
-            ? fmt::format("{{\"slot\": {}, \"generation\": {}, \"length\": {}}}", r.slot,
-                          r.generation, r.length)
-            : "null";
-    fmt::print("{{\"slots\": [{}], \"read\": {}}}\n", list, read);
+        list.push_back(json_object()
+                           .add("offset", s.offset)
+                           .add("capacity", s.capacity)
+                           .add("state", state_name(s.state))
+                           .add("generation", s.generation)
+                           .add("length", s.length)
+                           .add("read_result", s.read_result)
+                           .text());
+    const std::string read = r.status == RAZAZIZ_RECORD_OK ? json_object()
+                                                                 .add("slot", r.slot)
+                                                                 .add("generation", r.generation)
+                                                                 .add("length", r.length)
+                                                                 .text()
+                                                           : "null";
+    ctx.document->add_json("slots", json_array(list)).add_json("read", read);
 }
 
 // Both slots and what a read returns; exit status 1 when a read would fail.
 int run_show(const context &ctx, const area_arguments &args) {
-    const razaziz_record_area area = open_area(ctx, args);
+    const razaziz_record_area area = open_area(ctx, args, device_use::look);
     razaziz_record_slot slots[2];
     razaziz_record_result r{};
     if (razaziz_record_examine(&area, slots, &r) == RAZAZIZ_RECORD_BAD_AREA)
         expect_done("show", r);
     if (ctx.json)
-        print_slots_json(slots, r);
+        report_slots(ctx, slots, r);
     else
         print_slots(slots, r);
     return r.status == RAZAZIZ_RECORD_CALL_FAILED ? exit_failed : exit_ok;
@@ -202,7 +246,8 @@ void add_record_commands(command_line &line) {
                                [writing](const context &ctx) { return run_write(ctx, *writing); });
     add_area_arguments(write, writing->area);
     write->add_option("--hex", writing->hex, "The payload as hex digits, e.g. 48656c6c6f");
-    write->add_option("-f,--file", writing->file, "The payload from FILE (- for standard input)");
+    write->add_option("-f,--file", writing->file, "The payload from FILE (- for standard input)")
+        ->type_name("FILE");
 
     auto formatting = std::make_shared<area_arguments>();
     CLI::App *format =

@@ -9,6 +9,8 @@
 #include "errors.h"
 #include "library_calls.h"
 #include "numbers.h"
+#include "output.h"
+#include "read_failure.h"
 
 namespace sramctl {
 
@@ -45,13 +47,13 @@ uint32_t largest_value(const scalar_kind &kind) {
 // Opens the store, checks the range, and refuses what the mirrored layouts
 // cannot do: a double-word at an odd offset.
 void open_for_scalar(const context &ctx, const scalar_kind &kind, const std::string &command,
-                     uint32_t offset) {
+                     uint32_t offset, device_use use) {
     const razaziz_layout l = razaziz_layout_of(ctx.mode);
     if (kind.width == 4 && l != RAZAZIZ_LAYOUT_PLAIN && (offset & 1) != 0)
         throw bad_input(fmt::format("{}: OFFSET {} is odd: the {} layout keeps double-words at "
                                     "even offsets only",
                                     command, offset, layout_name(l)));
-    select_device(ctx.device);
+    select_device(ctx.device, use);
     require_inside(find_region(region_kind::store, ctx.mode), offset, kind.width);
 }
 
@@ -70,15 +72,16 @@ bool stored_value_is_failure_result(const scalar_kind &kind, uint32_t offset) {
 int run_get(const context &ctx, const scalar_kind &kind, const std::string &offset_text) {
     const std::string command = std::string("get") + kind.suffix;
     const uint32_t offset = parse_number(offset_text, "OFFSET");
-    open_for_scalar(ctx, kind, command, offset);
+    open_for_scalar(ctx, kind, command, offset, device_use::look);
     const int64_t result = kind.read(offset);
     if (result == kind.failure && !stored_value_is_failure_result(kind, offset))
-        throw call_failed(kind.read_name, result);
+        throw call_failed(kind.read_name, result,
+                          why_read_failed(ctx.mode, read_kind::value, offset, kind.width));
     const auto value = static_cast<uint32_t>(result) & largest_value(kind);
     if (ctx.json)
-        fmt::print("{{\"offset\": {}, \"value\": {}}}\n", offset, value);
+        ctx.document->add("offset", offset).add("value", value);
     else
-        fmt::print("0x{:0{}x} ({})\n", value, 2 * kind.width, value);
+        print("0x{:0{}x} ({})\n", value, 2 * kind.width, value);
     return exit_ok;
 }
 
@@ -87,10 +90,12 @@ int run_set(const context &ctx, const scalar_kind &kind, const std::string &offs
     const std::string command = std::string("set") + kind.suffix;
     const uint32_t offset = parse_number(offset_text, "OFFSET");
     const uint32_t value = parse_number(value_text, "VALUE", largest_value(kind));
-    open_for_scalar(ctx, kind, command, offset);
+    open_for_scalar(ctx, kind, command, offset, device_use::change);
     const uint8_t result = kind.write(offset, value);
     if (result == RAZAZIZ_FAILED_BYTE)
-        throw call_failed(kind.write_name, result);
+        throw call_failed(kind.write_name, result, why_write_failed(ctx.mode));
+    if (ctx.json)
+        ctx.document->add("offset", offset).add("width", 8 * kind.width).add("value", value);
     return exit_ok;
 }
 

@@ -11,6 +11,8 @@
 #include "hex_dump.h"
 #include "library_calls.h"
 #include "numbers.h"
+#include "output.h"
+#include "read_failure.h"
 
 namespace sramctl {
 
@@ -30,62 +32,107 @@ struct write_arguments {
     std::optional<std::string> file;
 };
 
+// The bytes themselves on standard output would mix with the document.
+void refuse_bytes_beside_json(const context &ctx, const read_arguments &args) {
+    if (ctx.json && (args.raw || args.output == standard_stream))
+        throw bad_input("--json and the bytes themselves would share standard output: give "
+                        "-o FILE for the bytes, or leave out --json");
+}
+
+// What was read or written, as the document tells it.
+void report_bytes(const context &ctx, uint32_t offset, const std::vector<uint8_t> &bytes) {
+    ctx.document->add("offset", offset).add("length", bytes.size()).add("hex", hex_string(bytes));
+}
+
 void print_bytes(const context &ctx, const read_arguments &args, uint32_t offset,
                  const std::vector<uint8_t> &bytes) {
-    if (args.output)
+    if (args.output) {
         write_output_file(*args.output, bytes);
-    else if (args.raw)
-        write_stdout(bytes);
-    else if (ctx.json)
-        fmt::print("{{\"offset\": {}, \"length\": {}, \"hex\": \"{}\"}}\n", offset, bytes.size(),
-                   hex_string(bytes));
-    else
-        fmt::print("{}", hex_dump(offset, bytes));
+        if (ctx.json)
+            ctx.document->add("offset", offset)
+                .add("length", bytes.size())
+                .add("file", *args.output);
+    } else if (ctx.json) {
+        report_bytes(ctx, offset, bytes);
+    } else if (args.raw) {
+        write_out(bytes);
+    } else {
+        write_out(hex_dump(offset, bytes));
+    }
 }
 
 int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
     const uint32_t offset = parse_number(args.offset, "OFFSET");
-    const uint32_t length = parse_number(args.length, "LENGTH");
+    const uint32_t length = parse_length(args.length, "LENGTH");
     if (length == 0)
         throw bad_input("LENGTH 0 reads nothing: give 1 or more bytes");
+    refuse_bytes_beside_json(ctx, args);
     if (args.output)
         require_writable(*args.output);
-    select_device(ctx.device);
+    select_device(ctx.device, device_use::look);
     const region r = find_region(kind, ctx.mode);
     require_inside(r, offset, length);
-    enter_region(r);
+    const uint32_t first = r.first_logical + offset;
     std::vector<uint8_t> bytes(length);
-    expect_length(r.access.read_name, r.access.read(offset, bytes.data(), length), length);
+    const int32_t result = vem_sram_read(first, bytes.data(), length);
+    if (!whole(result, length))
+        throw call_failed("vem_sram_read", result,
+                          why_read_failed(ctx.mode, read_kind::block, first, length));
     print_bytes(ctx, args, offset, bytes);
     return exit_ok;
 }
 
-// The data from the one source given; standard input when none is.
-std::vector<uint8_t> data_to_write(const write_arguments &args) {
+// Where the data comes from: given on the line, or read from a file or
+// standard input once the room in the region is known.
+struct write_data {
+    std::optional<std::vector<uint8_t>> given;
+    std::unique_ptr<input_source> input;
+};
+
+// The one source given; standard input when none is. A file is opened here,
+// before the device is touched.
+write_data data_source(const write_arguments &args) {
     const int sources = args.text.has_value() + args.hex.has_value() + args.file.has_value();
     if (sources > 1)
         throw bad_input("give the data once: as TEXT, --hex HEX or --file FILE");
-    std::vector<uint8_t> data;
     if (args.text)
-        data.assign(args.text->begin(), args.text->end());
-    else if (args.hex)
-        data = parse_hex_bytes(*args.hex, "--hex");
-    else
-        data = read_input_file(args.file.value_or("-"));
-    if (data.empty())
+        return {std::vector<uint8_t>(args.text->begin(), args.text->end()), nullptr};
+    if (args.hex)
+        return {parse_hex_bytes(*args.hex, "--hex"), nullptr};
+    return {std::nullopt, std::make_unique<input_source>(args.file.value_or(standard_stream))};
+}
+
+// The data, read no further than the region has room from offset.
+std::vector<uint8_t> take_data(write_data &data, const region &r, uint32_t offset) {
+    std::vector<uint8_t> bytes;
+    if (data.given) {
+        bytes = std::move(*data.given);
+    } else {
+        const uint32_t room = room_from(r, offset);
+        bytes = data.input->read_up_to(room);
+        if (bytes.size() > room)
+            passes_end(r, offset,
+                       fmt::format("more than {} bytes from {}", room, data.input->name()));
+    }
+    if (bytes.empty())
         throw bad_input("no data to write: give at least one byte");
-    return data;
+    require_inside(r, offset, bytes.size());
+    return bytes;
 }
 
 int run_write(const context &ctx, const write_arguments &args, region_kind kind) {
     const uint32_t offset = parse_number(args.offset, "OFFSET");
-    const std::vector<uint8_t> data = data_to_write(args);
-    select_device(ctx.device);
+    write_data data = data_source(args);
+    select_device(ctx.device, device_use::change);
     const region r = find_region(kind, ctx.mode);
-    require_inside(r, offset, data.size());
+    const std::vector<uint8_t> bytes = take_data(data, r, offset);
     enter_region(r);
-    const auto length = static_cast<uint32_t>(data.size());
-    expect_length(r.access.write_name, r.access.write(offset, data.data(), length), length);
+    const auto length = static_cast<uint32_t>(bytes.size());
+    const int32_t result = r.access.write(offset, bytes.data(), length);
+    if (!whole(result, length))
+        throw call_failed(r.access.write_name, result, why_write_failed(ctx.mode));
+    if (ctx.json)
+        report_bytes(ctx, offset, bytes);
     return exit_ok;
 }
 
@@ -97,10 +144,14 @@ void add_transfer_commands(command_line &line, CLI::App &parent, region_kind kin
         line.add(parent, "read", "Show LENGTH bytes from OFFSET as a hex dump",
                  [reading, kind](const context &ctx) { return run_read(ctx, *reading, kind); });
     read->add_option("OFFSET", reading->offset, "Offset, decimal or 0x hex")->required();
-    read->add_option("LENGTH", reading->length, "Number of bytes")->required();
+    read->add_option("LENGTH", reading->length, "Number of bytes, e.g. 16, 0x100 or 4K")
+        ->required();
     CLI::Option *raw =
         read->add_flag("--raw", reading->raw, "The bytes themselves on standard output");
-    read->add_option("-o,--output", reading->output, "Write the bytes to FILE")->excludes(raw);
+    read->add_option("-o,--output", reading->output,
+                     "Write the bytes to FILE (- for standard output)")
+        ->type_name("FILE")
+        ->excludes(raw);
 
     auto writing = std::make_shared<write_arguments>();
     CLI::App *write =
@@ -109,7 +160,8 @@ void add_transfer_commands(command_line &line, CLI::App &parent, region_kind kin
     write->add_option("OFFSET", writing->offset, "Offset, decimal or 0x hex")->required();
     write->add_option("TEXT", writing->text, "The data as text");
     write->add_option("--hex", writing->hex, "The data as hex digits, e.g. 48656c6c6f");
-    write->add_option("-f,--file", writing->file, "The data from FILE (- for standard input)");
+    write->add_option("-f,--file", writing->file, "The data from FILE (- for standard input)")
+        ->type_name("FILE");
 }
 
 } // namespace sramctl

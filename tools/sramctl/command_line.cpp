@@ -1,18 +1,31 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <new>
+
 #include <fmt/format.h>
 
 #include "errors.h"
 #include "mode_names.h"
+#include "output.h"
+#include "version.h"
 
 namespace sramctl {
 
 namespace {
 
-int report(int status, const std::string &message) {
-    fmt::print(stderr, "sramctl: {}\n", message);
-    return status;
-}
+constexpr const char *program = "sramctl";
+
+constexpr const char *footer = R"(Exit status:
+  0  done
+  1  the device or the data failed: a library call reported failure, check or
+     verify found a difference, or the output could not be written
+  2  bad input, told in one line before the device is written
+  3  no device: the image or the driver cannot be opened, or a command that
+     writes was given a read-only image
+
+'sramctl help COMMAND' or 'sramctl COMMAND --help' tells a command's arguments;
+--help-all tells every command's.)";
 
 // "log add" for the command under log.
 std::string command_path(const CLI::App *app) {
@@ -23,29 +36,92 @@ std::string command_path(const CLI::App *app) {
     return path;
 }
 
+const CLI::App *subcommand_named(const CLI::App &parent, const std::string &name) {
+    for (const CLI::App *sub : parent.get_subcommands({}))
+        if (sub->get_name() == name)
+            return sub;
+    return nullptr;
+}
+
+// Whether --json is on the line, looked up before parsing, so that a line
+// that fails to parse still gets its error as a JSON document.
+bool asks_for_json(int argc, const char *const *argv) {
+    return std::any_of(argv + 1, argv + argc,
+                       [](const char *arg) { return std::string_view(arg) == "--json"; });
+}
+
+// The argument vector, with "--" put after a leading help command so that
+// the words that follow it ("help read") name commands instead of being run
+// as them; options among them stay before the "--".
+std::vector<const char *> with_help_words_marked(const CLI::App &app, int argc,
+                                                 const char *const *argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg.size() > 1 && arg[0] == '-') {
+            const CLI::Option *option =
+                app.get_option_no_throw(std::string(arg.substr(0, arg.find('='))));
+            if (option != nullptr && option->get_expected_max() != 0 &&
+                arg.find('=') == std::string_view::npos)
+                ++i; // its value
+            continue;
+        }
+        if (arg != "help")
+            break;
+        std::vector<const char *> marked(argv, argv + i + 1);
+        std::vector<const char *> words;
+        for (int j = i + 1; j < argc; ++j)
+            (argv[j][0] == '-' ? marked : words).push_back(argv[j]);
+        marked.push_back("--");
+        marked.insert(marked.end(), words.begin(), words.end());
+        return marked;
+    }
+    return {argv, argv + argc};
+}
+
 } // namespace
 
+void show(const context &ctx, const char *key, const std::string &text) {
+    if (ctx.json)
+        ctx.document->add(key, text);
+    else
+        write_out(text);
+}
+
 command_line::command_line()
-    : app_("Inspect and change the battery-backed SRAM through the razaziz library.", "sramctl") {
+    : app_("Inspect and change the battery-backed SRAM through the razaziz library.", program) {
     // Global options may stand before or after the command.
     app_.fallthrough();
     // Unknown words come back as remaining arguments, so the error can name them.
     app_.allow_extras();
+    app_.set_help_all_flag("--help-all", "Print the help of every command and exit");
+    app_.get_formatter()->label("Subcommands", "Commands");
+    app_.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app_.footer(footer);
     app_.add_option("--image", image_,
                     "Linux: image file of the simulated device (default $RB24SIM_IMAGE, else "
-                    "sram.img); "
-                    "created zero-filled when missing");
+                    "sram.img); created zero-filled when missing, never through a symbolic link")
+        ->type_name("FILE");
     app_.add_option("--size", size_,
                     "Linux: size of a new image, e.g. 64K or 1M (default 1M); an "
-                    "existing image must have it");
+                    "existing image must have it")
+        ->type_name("SIZE");
     app_.add_option("--device", device_,
                     "Linux: the device file to use as the SRAM: an NVMEM file, a memory "
                     "resource, a block or character device, or any file (default "
-                    "$RAZAZIZ_DEVICE); $RAZAZIZ_DEVICE_OPTIONS applies");
+                    "$RAZAZIZ_DEVICE); $RAZAZIZ_DEVICE_OPTIONS applies")
+        ->type_name("PATH");
     app_.add_option("--mode", mode_,
                     "Layout and flags: plain, mirror, dual, direct, verify, nocheck joined by "
-                    "commas, or the mode byte as a number (default plain)");
-    app_.add_flag("--json", json_, "Machine-readable output where a command prints data");
+                    "commas, or the mode byte as a number (default plain)")
+        ->type_name("MODE");
+    app_.add_flag("--json", json_,
+                  "One JSON document on standard output, errors included, with the versions of "
+                  "sramctl and the library");
+    app_.add_flag("-q,--quiet", quiet_, "No progress on standard error");
+    app_.add_flag("--version", version_,
+                  "Print the versions of sramctl and the library (part number and revision)");
 }
 
 CLI::App *command_line::add(CLI::App &parent, const std::string &name, const std::string &help,
@@ -56,9 +132,24 @@ CLI::App *command_line::add(CLI::App &parent, const std::string &name, const std
     return sub;
 }
 
-context command_line::resolve() const {
+std::string command_line::help_text(const std::vector<std::string> &words) const {
+    const CLI::App *target = &app_;
+    std::string path = program;
+    for (const std::string &word : words) {
+        target = subcommand_named(*target, word);
+        if (target == nullptr)
+            throw bad_input(fmt::format("help: no command '{}': the commands are {}",
+                                        path + " " + word, command_names()));
+        path += " " + word;
+    }
+    return target->get_formatter()->make_help(target, path, CLI::AppFormatMode::Normal);
+}
+
+context command_line::resolve(json_object &document) const {
     const uint8_t mode = mode_ ? parse_mode(*mode_) : 0;
-    return {mode, mode_.has_value(), json_, parse_device_request(image_, size_, device_)};
+    return {
+        mode,     mode_.has_value(), json_, quiet_, parse_device_request(image_, size_, device_),
+        &document};
 }
 
 std::string command_line::command_names() const {
@@ -77,7 +168,7 @@ const command_line::command *command_line::chosen() const {
     return found;
 }
 
-int command_line::run_chosen() {
+int command_line::run_chosen(json_object &document) {
     const std::vector<std::string> extra = app_.remaining();
     const command *chosen_command = chosen();
     if (chosen_command == nullptr) {
@@ -91,31 +182,82 @@ int command_line::run_chosen() {
     if (!extra.empty())
         throw bad_input(fmt::format("{}: unexpected argument '{}' (see sramctl {} --help)", path,
                                     extra[0], path));
-    return chosen_command->action(resolve());
+    return chosen_command->action(resolve(document));
+}
+
+// Help and the versions are told whatever else the line asks.
+int command_line::run_parsed(json_object &document) {
+    // With --json the versions are in every document already.
+    if (version_) {
+        if (!json_)
+            write_out(version_text());
+        return exit_ok;
+    }
+    return run_chosen(document);
 }
 
 int command_line::run(int argc, const char *const *argv) {
+    json_ = asks_for_json(argc, argv);
+    json_object document;
+    const auto show_help = [&](const std::string &text) {
+        show({0, false, json_, quiet_, {}, &document}, "help", text);
+    };
+    int status = exit_ok;
     try {
-        app_.parse(argc, argv);
-    } catch (const CLI::CallForHelp &e) {
-        return app_.exit(e);
-    } catch (const CLI::CallForAllHelp &e) {
-        return app_.exit(e);
-    } catch (const CLI::ParseError &e) {
-        const command *failed = chosen();
-        const std::string path = failed != nullptr ? command_path(failed->app) : "";
-        return report(exit_bad_input,
-                      failed != nullptr
-                          ? fmt::format("{}: {} (see sramctl {} --help)", path, e.what(), path)
-                          : fmt::format("{} (see sramctl --help)", e.what()));
+        try {
+            const std::vector<const char *> args = with_help_words_marked(app_, argc, argv);
+            app_.parse(static_cast<int>(args.size()), args.data());
+            status = run_parsed(document);
+        } catch (const CLI::CallForHelp &) {
+            show_help(app_.help());
+        } catch (const CLI::CallForAllHelp &) {
+            show_help(app_.help("", CLI::AppFormatMode::All));
+        } catch (const CLI::ParseError &e) {
+            const command *failed = chosen();
+            const std::string path = failed != nullptr ? command_path(failed->app) : "";
+            throw bad_input(failed != nullptr ? fmt::format("{}: {} (see sramctl {} --help)", path,
+                                                            e.what(), path)
+                                              : fmt::format("{} (see sramctl --help)", e.what()));
+        }
+    } catch (const run_error &e) {
+        return fail(e.status(), e.what());
+    } catch (const std::bad_alloc &) {
+        return fail(exit_failed, "not enough memory for the command");
     }
+    return finish(status, document);
+}
+
+// With --json the document; then everything on standard output must have
+// been taken.
+int command_line::finish(int status, const json_object &document) {
     try {
-        return run_chosen();
-    } catch (const bad_input &e) {
-        return report(exit_bad_input, e.what());
-    } catch (const call_failed &e) {
-        return report(exit_failed, e.what() + failed_call_context());
+        if (json_)
+            write_out(
+                json_object().add_json("version", version_json()).add_fields(document).text() +
+                "\n");
+        flush_out();
+    } catch (const output_failed &e) {
+        write_err(fmt::format("sramctl: {}\n", e.what()));
+        return status == exit_ok ? exit_failed : status;
     }
+    return status;
+}
+
+int command_line::fail(int status, const std::string &message) {
+    write_err(fmt::format("sramctl: {}\n", message));
+    if (json_) {
+        try {
+            const std::string error =
+                json_object().add("message", message).add("status", status).text();
+            write_out(
+                json_object().add_json("version", version_json()).add_json("error", error).text() +
+                "\n");
+            flush_out();
+        } catch (const output_failed &) {
+            // Standard output is gone; the message went to standard error.
+        }
+    }
+    return status;
 }
 
 } // namespace sramctl

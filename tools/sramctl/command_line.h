@@ -1,6 +1,7 @@
 // The command line: the global options every command shares, the table of
-// commands, and the run that parses a line, picks its command and turns
-// errors into exit statuses.
+// commands, and the run that parses a line, picks its command, prints its
+// output (with --json one document, errors included) and turns errors into
+// exit statuses.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "device.h"
+#include "json_text.h"
 
 namespace sramctl {
 
@@ -19,11 +21,16 @@ namespace sramctl {
 struct context {
     uint8_t mode;    // mode byte for vem_sram_access
     bool mode_given; // --mode was on the line
-    bool json;       // machine-readable output
+    bool json;       // machine-readable output: fields of the run's one document
+    bool quiet;      // no progress on standard error
     device_request device;
+    json_object *document; // with --json, where the command puts what it reports
 };
 
 using command_action = std::function<int(const context &)>;
+
+// text on standard output, or with --json under key in the document.
+void show(const context &ctx, const char *key, const std::string &text);
 
 class command_line {
   public:
@@ -37,6 +44,10 @@ class command_line {
     CLI::App *add(CLI::App &parent, const std::string &name, const std::string &help,
                   command_action action);
 
+    // The help of the command that words name ({"log", "add"}), or of
+    // sramctl for none; bad_input when no command has that name.
+    std::string help_text(const std::vector<std::string> &words) const;
+
     // Parses argv and runs the chosen command; the exit status.
     int run(int argc, const char *const *argv);
 
@@ -47,8 +58,11 @@ class command_line {
     };
 
     const command *chosen() const;
-    int run_chosen();
-    context resolve() const;
+    int run_chosen(json_object &document);
+    int run_parsed(json_object &document);
+    int finish(int status, const json_object &document);
+    int fail(int status, const std::string &message);
+    context resolve(json_object &document) const;
     std::string command_names() const;
 
     CLI::App app_;
@@ -58,6 +72,8 @@ class command_line {
     std::optional<std::string> device_;
     std::optional<std::string> mode_;
     bool json_ = false;
+    bool quiet_ = false;
+    bool version_ = false;
 };
 
 } // namespace sramctl

@@ -17,5 +17,6 @@ void add_area_commands(command_line &line);
 void add_check_command(command_line &line);
 void add_image_commands(command_line &line);
 void add_record_commands(command_line &line);
+void add_help_commands(command_line &line);
 
 } // namespace sramctl

@@ -1,5 +1,7 @@
 #include "copy_scan.h"
 
+#include <fmt/format.h>
+
 #include "razaziz_layout.h"
 
 namespace sramctl {
@@ -7,13 +9,6 @@ namespace sramctl {
 namespace {
 
 constexpr uint32_t word_bytes = 2;
-
-// The word at logical offset o of a bank, as the device holds its copies.
-mirrored_word word_at(const std::vector<uint8_t> &device, uint32_t offset, unsigned bank) {
-    const auto size = static_cast<uint32_t>(device.size());
-    return {razaziz_load_le16(&device[razaziz_copy_offset(size, offset, bank, 1)]),
-            razaziz_load_le16(&device[razaziz_copy_offset(size, offset, bank, 2)])};
-}
 
 bool same(const mirrored_word &a, const mirrored_word &b) {
     return a.copy1 == b.copy1 && a.copy2 == b.copy2;
@@ -24,6 +19,12 @@ uint32_t logical_size(razaziz_layout layout, const std::vector<uint8_t> &device)
 }
 
 } // namespace
+
+mirrored_word word_at(const std::vector<uint8_t> &device, uint32_t offset, unsigned bank) {
+    const auto size = static_cast<uint32_t>(device.size());
+    return {razaziz_load_le16(&device[razaziz_copy_offset(size, offset, bank, 1)]),
+            razaziz_load_le16(&device[razaziz_copy_offset(size, offset, bank, 2)])};
+}
 
 std::vector<copy_finding> scan_mirror_layout(const std::vector<uint8_t> &device) {
     std::vector<copy_finding> found;
@@ -58,6 +59,15 @@ std::string describe(const bank_finding &finding) {
     if (!b)
         return "copies differ in bank B";
     return "banks differ";
+}
+
+std::string finding_text(uint32_t offset, const std::string &what,
+                         const std::vector<mirrored_word> &copies) {
+    std::string text = fmt::format("word at 0x{:08x}: {}: ", offset, what);
+    if (copies.size() == 1)
+        return text + fmt::format("0x{:04x} / 0x{:04x}", copies[0].copy1, copies[0].copy2);
+    return text + fmt::format("bank A 0x{:04x} / 0x{:04x}, bank B 0x{:04x} / 0x{:04x}",
+                              copies[0].copy1, copies[0].copy2, copies[1].copy1, copies[1].copy2);
 }
 
 std::optional<uint16_t> repair_value(const bank_finding &finding) {

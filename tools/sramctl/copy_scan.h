@@ -29,11 +29,19 @@ struct bank_finding { // dual layout
     mirrored_word bank_b;
 };
 
+// The word at logical offset o of a bank as the device holds its copies.
+mirrored_word word_at(const std::vector<uint8_t> &device, uint32_t offset, unsigned bank);
+
 std::vector<copy_finding> scan_mirror_layout(const std::vector<uint8_t> &device);
 std::vector<bank_finding> scan_dual_layout(const std::vector<uint8_t> &device);
 
 // What is wrong with the word: "copies differ in bank A", ... "banks differ".
 std::string describe(const bank_finding &finding);
+
+// "word at 0x00000010: copies differ: 0x6261 / 0xee61", with the copies of
+// each bank ("bank A 0x6261 / 0x6261, bank B ...") where there are two.
+std::string finding_text(uint32_t offset, const std::string &what,
+                         const std::vector<mirrored_word> &copies);
 
 // The value that mends a dual-bank word: that of the one bank whose copies
 // agree. None when both banks or neither hold agreeing copies, for then

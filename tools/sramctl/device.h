@@ -16,6 +16,10 @@ struct device_request {
     std::optional<std::string> device_file; // --device PATH, or $RAZAZIZ_DEVICE
 };
 
+// What a command does with the device. A command that only looks gets an
+// image read-only, so that nothing it does can change it, as root too.
+enum class device_use { look, change };
+
 // Checks --image, --size and --device; bad_input when they are not allowed
 // here or not together.
 device_request parse_device_request(const std::optional<std::string> &image,
@@ -24,9 +28,10 @@ device_request parse_device_request(const std::optional<std::string> &image,
 
 // Makes the requested device the one the library will open: on Linux the
 // device file is named to the library, or the image (created zero-filled
-// when missing) is attached. bad_input, naming the file and the cause, when
-// there is no device to be had.
-void select_device(const device_request &request);
+// when missing) is attached, read-only for a command that only looks.
+// no_device, naming the file and the cause, when there is no device to be
+// had, or none to write to for a command that changes it.
+void select_device(const device_request &request, device_use use);
 
 // The device as output names it: the device file, the image file or the
 // driver's device.
@@ -35,5 +40,9 @@ std::string device_description();
 // What a failed library call's message adds about the device: on a device
 // file its path, else nothing.
 std::string failed_call_context();
+
+// Lets the library identify itself when no device was selected: on Linux a
+// memory device stands in; on Windows the driver is asked as it is.
+void prepare_identification();
 
 } // namespace sramctl

@@ -13,7 +13,7 @@ device_request parse_device_request(const std::optional<std::string> &image,
     return {};
 }
 
-void select_device(const device_request &) {}
+void select_device(const device_request &, device_use) {}
 
 std::string device_description() {
     return "driver \\\\.\\RB24_SRAM";
@@ -22,5 +22,7 @@ std::string device_description() {
 std::string failed_call_context() {
     return "";
 }
+
+void prepare_identification() {}
 
 } // namespace sramctl

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -36,22 +37,38 @@ constexpr const char *default_image = "sram.img";
 std::string chosen_image;
 std::string chosen_device_file;
 
-std::string image_path(const device_request &request) {
+struct image_choice {
+    std::string path;
+    bool read_only; // RB24SIM_IMAGE asked for it with the read-only prefix
+};
+
+image_choice choose_image(const device_request &request) {
     if (request.image)
-        return *request.image;
+        return {*request.image, false};
     const char *from_environment = std::getenv("RB24SIM_IMAGE");
-    if (from_environment != nullptr && *from_environment != '\0')
-        return from_environment;
-    return default_image;
+    if (from_environment == nullptr || *from_environment == '\0')
+        return {default_image, false};
+    const std::string_view named = from_environment;
+    const std::string_view prefix = RB24SIM_READ_ONLY_PREFIX;
+    if (named.substr(0, prefix.size()) == prefix)
+        return {std::string(named.substr(prefix.size())), true};
+    return {std::string(named), false};
 }
 
+// Never through a symbolic link: O_EXCL refuses any name that exists, a
+// dangling link included, and O_NOFOLLOW says so twice.
 void create_image(const std::string &path, uint32_t size) {
-    std::ofstream created(path, std::ios::binary);
-    std::error_code error;
-    if (created)
-        std::filesystem::resize_file(path, size, error);
-    if (!created || error)
-        throw bad_input(fmt::format("no device: image '{}' cannot be created", path));
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw no_device(
+            fmt::format("no device: image '{}' cannot be created: {}", path, std::strerror(errno)));
+    const bool sized = ftruncate(fd, size) == 0;
+    const int error = errno;
+    if (close(fd) != 0 || !sized) {
+        unlink(path.c_str());
+        throw no_device(fmt::format("no device: image '{}' cannot be created: {}", path,
+                                    std::strerror(sized ? errno : error)));
+    }
 }
 
 bool allowed_size(uintmax_t bytes, uint32_t unit) {
@@ -63,7 +80,7 @@ bool allowed_size(uintmax_t bytes, uint32_t unit) {
 void check_device_file(const std::string &path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        throw bad_input(
+        throw no_device(
             fmt::format("no device: device file '{}' cannot be opened for reading and writing: {}",
                         path, std::strerror(errno)));
     std::string cause;
@@ -78,13 +95,64 @@ void check_device_file(const std::string &path) {
         cause = "it holds no bytes";
     ::close(fd);
     if (!cause.empty())
-        throw bad_input(fmt::format("no device: device file '{}' cannot serve: {}", path, cause));
+        throw no_device(fmt::format("no device: device file '{}' cannot serve: {}", path, cause));
 }
 
 void select_device_file(const std::string &path) {
     check_device_file(path);
     setenv("RAZAZIZ_DEVICE", path.c_str(), 1);
     chosen_device_file = path;
+}
+
+// An existing name: a regular file, or a link to one, of an allowed size.
+void check_existing(const std::string &path, const struct stat &link,
+                    std::optional<uint32_t> size) {
+    struct stat target {};
+    if (stat(path.c_str(), &target) != 0) {
+        std::error_code error;
+        if (S_ISLNK(link.st_mode) && errno == ENOENT)
+            throw no_device(fmt::format(
+                "no device: image '{}' is a symbolic link to '{}', which does not exist: sramctl "
+                "creates no image through a link; give the image's own path",
+                path, std::filesystem::read_symlink(path, error).string()));
+        throw no_device(
+            fmt::format("no device: image '{}' cannot be reached: {}", path, std::strerror(errno)));
+    }
+    if (!S_ISREG(target.st_mode))
+        throw no_device(fmt::format("no device: image '{}' is not a regular file", path));
+    const auto held = static_cast<uintmax_t>(target.st_size);
+    if (size && held != *size)
+        throw bad_input(fmt::format("image '{}' holds {} bytes but --size asks for {}: give "
+                                    "its size or another image",
+                                    path, held, *size));
+    if (!allowed_size(held, image_unit))
+        throw no_device(fmt::format("no device: image '{}' holds {} bytes: an image holds a "
+                                    "multiple of 4 bytes from 32K to 1024M",
+                                    path, held));
+}
+
+constexpr std::string_view looking_commands =
+    "info, read, get, dump, log, sas read, res read, check, verify and record read|show only "
+    "look and work on it as it is";
+
+// A command that changes the device needs an image it may write.
+void require_writable_image(const image_choice &image) {
+    if (image.read_only)
+        throw no_device(fmt::format("no device to write: image '{}' is read-only (RB24SIM_IMAGE "
+                                    "names it with {}), and this command writes to the device; {}",
+                                    image.path, RB24SIM_READ_ONLY_PREFIX, looking_commands));
+    const int fd = open(image.path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return;
+    }
+    const int error = errno;
+    if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY)
+        throw no_device(fmt::format("no device to write: image '{}' is read-only ({}): this "
+                                    "command writes to the device; give a writable image ({})",
+                                    image.path, std::strerror(error), looking_commands));
+    throw no_device(fmt::format("no device: image '{}' cannot be opened: {}", image.path,
+                                std::strerror(error)));
 }
 
 } // namespace
@@ -118,7 +186,7 @@ device_request parse_device_request(const std::optional<std::string> &image,
     return request;
 }
 
-void select_device(const device_request &request) {
+void select_device(const device_request &request, device_use use) {
     if (request.device_file) {
         select_device_file(*request.device_file);
         return;
@@ -126,27 +194,29 @@ void select_device(const device_request &request) {
     // The library opens the device file its environment names: an image
     // chosen here takes its place.
     unsetenv("RAZAZIZ_DEVICE");
-    const std::string path = image_path(request);
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status)) {
-        create_image(path, request.size.value_or(default_size));
-    } else if (!std::filesystem::is_regular_file(status)) {
-        throw bad_input(fmt::format("no device: image '{}' is not a regular file", path));
+    const image_choice image = choose_image(request);
+    const std::string &path = image.path;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0) {
+        check_existing(path, link, request.size);
+    } else if (errno != ENOENT) {
+        throw no_device(
+            fmt::format("no device: image '{}' cannot be reached: {}", path, std::strerror(errno)));
+    } else if (image.read_only) {
+        throw no_device(fmt::format("no device: image '{}' does not exist, and RB24SIM_IMAGE asks "
+                                    "for it read-only, so none is created",
+                                    path));
     } else {
-        const uintmax_t held = std::filesystem::file_size(path, error);
-        if (request.size && held != *request.size)
-            throw bad_input(fmt::format("image '{}' holds {} bytes but --size asks for {}: give "
-                                        "its size or another image",
-                                        path, held, *request.size));
-        if (!allowed_size(held, image_unit))
-            throw bad_input(fmt::format("no device: image '{}' holds {} bytes: an image holds a "
-                                        "multiple of 4 bytes from 32K to 1024M",
-                                        path, held));
+        create_image(path, request.size.value_or(default_size));
     }
-    if (rb24sim_attach_image(path.c_str()) != 0)
-        throw bad_input(fmt::format(
-            "no device: image '{}' cannot be attached: it must be readable and writable", path));
+    if (use == device_use::change)
+        require_writable_image(image);
+    const int attached = use == device_use::look ? rb24sim_attach_image_readonly(path.c_str())
+                                                 : rb24sim_attach_image(path.c_str());
+    if (attached != 0)
+        throw no_device(
+            fmt::format("no device: image '{}' cannot be attached: it must be {}", path,
+                        use == device_use::look ? "readable" : "readable and writable"));
     chosen_image = path;
 }
 
@@ -160,6 +230,15 @@ std::string failed_call_context() {
     if (chosen_device_file.empty())
         return "";
     return fmt::format(" on device file {}", chosen_device_file);
+}
+
+// With no device chosen the library would open whatever its environment
+// names: a memory device serves instead, and touches nothing.
+void prepare_identification() {
+    if (!chosen_image.empty() || !chosen_device_file.empty())
+        return;
+    unsetenv("RAZAZIZ_DEVICE");
+    rb24sim_attach(static_cast<uint32_t>(smallest_size));
 }
 
 } // namespace sramctl

@@ -1,22 +1,47 @@
-// Whole files and the standard streams as bytes, binary on every platform.
+// Files and the standard streams as bytes, binary on every platform; "-"
+// names standard input where data is read and standard output where it is
+// written.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace sramctl {
 
-// The whole file, or standard input for "-". bad_input when it cannot be read.
-std::vector<uint8_t> read_input_file(const std::string &path);
+inline constexpr const char *standard_stream = "-";
+
+// Data to read, opened at once so that a file that cannot be read is told
+// before the device is touched, and read only as far as the command can
+// take it, so that an endless input costs bounded memory.
+class input_source {
+  public:
+    // bad_input when path cannot be opened for reading.
+    explicit input_source(const std::string &path);
+    ~input_source();
+    input_source(const input_source &) = delete;
+    input_source &operator=(const input_source &) = delete;
+
+    // At most limit + 1 bytes: one more than limit tells that the input is
+    // longer than the command can take. bad_input when reading fails.
+    std::vector<uint8_t> read_up_to(uint64_t limit);
+
+    const std::string &path() const { return path_; }
+    // "standard input" or "file 'PATH'", for messages.
+    std::string name() const;
+
+  private:
+    std::string path_;
+    std::FILE *file_;
+};
 
 // Checks before any device access that path can be written (creating it).
+// Nothing to check for standard output.
 void require_writable(const std::string &path);
 
-// bad_input when the file cannot be written in full.
+// The bytes into the file or onto standard output; output_failed when they
+// cannot be written in full.
 void write_output_file(const std::string &path, const std::vector<uint8_t> &bytes);
-
-// The bytes themselves on standard output.
-void write_stdout(const std::vector<uint8_t> &bytes);
 
 } // namespace sramctl

@@ -1,5 +1,10 @@
 #include "library_calls.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+
 #include "device.h"
 #include "errors.h"
 
@@ -7,10 +12,33 @@ namespace sramctl {
 
 namespace {
 
+// The raw device moves in pieces of this size, so progress can be told.
+constexpr uint32_t raw_piece = 1024 * 1024;
+
 void configure(uint8_t mode) {
     const uint8_t result = vem_sram_access(mode);
     if (result == RAZAZIZ_FAILED_BYTE)
         throw call_failed("vem_sram_access", result);
+}
+
+// Runs move(offset, length) over the device in pieces; the piece that fails
+// ends it with the function's name, its result and what it leaves.
+template <typename Move>
+void in_pieces(uint32_t size, progress *meter, const char *function, const char *transfer,
+               const char *leaves, Move move) {
+    for (uint32_t done = 0; done < size;) {
+        if (meter != nullptr)
+            meter->update(done, size);
+        const uint32_t length = std::min(raw_piece, size - done);
+        const int32_t result = move(done, length);
+        if (!whole(result, length))
+            throw call_failed(
+                function, result,
+                fmt::format("the device failed the raw {} at 0x{:08x}{}", transfer, done, leaves));
+        done += length;
+    }
+    if (meter != nullptr)
+        meter->update(size, size);
 }
 
 } // namespace
@@ -26,7 +54,7 @@ store_sizes open_store(uint8_t mode) {
     // The plain layout without a registration makes every device byte a logical one.
     if (vem_sram_access(raw_mode) == RAZAZIZ_FAILED_BYTE) {
         if (vem_sram_size() == RAZAZIZ_NO_DEVICE)
-            throw bad_input("no device: " + device_description() + " cannot be opened");
+            throw no_device("no device: " + device_description() + " cannot be opened");
         throw call_failed("vem_sram_access", RAZAZIZ_FAILED_BYTE);
     }
     const uint32_t device = usable_size();
@@ -36,16 +64,36 @@ store_sizes open_store(uint8_t mode) {
     return {device, usable, usable};
 }
 
-std::vector<uint8_t> read_raw_device() {
+std::vector<uint8_t> read_raw_device(progress *meter) {
     const store_sizes sizes = open_store(raw_mode);
     std::vector<uint8_t> device(sizes.device);
-    expect_length("vem_sram_read", vem_sram_read(0, device.data(), sizes.device), sizes.device);
+    in_pieces(sizes.device, meter, "vem_sram_read", "read", "", [&](uint32_t at, uint32_t length) {
+        return vem_sram_read(at, device.data() + at, length);
+    });
     return device;
 }
 
+void write_raw_device(const std::vector<uint8_t> &image, progress *meter) {
+    const auto size = static_cast<uint32_t>(image.size());
+    in_pieces(size, meter, "vem_sram_write", "write",
+              ": the bytes below it are written, those from it on may be partly written; run "
+              "the command again",
+              [&](uint32_t at, uint32_t length) {
+                  return vem_sram_write(at, image.data() + at, length);
+              });
+}
+
+bool whole(int32_t result, uint32_t length) {
+    return result >= 0 && static_cast<uint32_t>(result) == length;
+}
+
 void expect_length(const char *function, int32_t result, uint32_t length) {
-    if (result < 0 || static_cast<uint32_t>(result) != length)
+    if (!whole(result, length))
         throw call_failed(function, result);
+}
+
+std::string inventory_text(const char (&field)[32]) {
+    return std::string(field, strnlen(field, sizeof field));
 }
 
 } // namespace sramctl

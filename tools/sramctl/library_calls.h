@@ -1,10 +1,12 @@
-// Configuring and sizing the library for a command, with its failures
-// turned into sramctl's errors.
+// Configuring and sizing the library for a command, the raw device, and
+// the library's failures turned into sramctl's errors.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "progress.h"
 #include "razaziz.h"
 
 namespace sramctl {
@@ -18,17 +20,26 @@ struct store_sizes {
     uint32_t usable;  // bound of ordinary offsets, as vem_sram_size reports it
 };
 
-// Configures the library in mode and returns its sizes. bad_input when the
+// Configures the library in mode and returns its sizes. no_device when the
 // device cannot be opened; call_failed when configuring or sizing fails.
 store_sizes open_store(uint8_t mode);
 
-// Every device byte, read through the plain layout.
-std::vector<uint8_t> read_raw_device();
+// Every device byte, read through the plain layout in pieces that meter
+// follows (when given).
+std::vector<uint8_t> read_raw_device(progress *meter = nullptr);
+
+// image, of the device's size, over every device byte through the plain
+// layout, once open_store(raw_mode) has opened it.
+void write_raw_device(const std::vector<uint8_t> &image, progress *meter = nullptr);
 
 // vem_sram_size, which must report a usable store.
 uint32_t usable_size();
 
 // A block transfer's result must be its length.
+bool whole(int32_t result, uint32_t length);
 void expect_length(const char *function, int32_t result, uint32_t length);
+
+// A text field of the identification record, up to its NUL.
+std::string inventory_text(const char (&field)[32]);
 
 } // namespace sramctl

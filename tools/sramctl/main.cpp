@@ -12,5 +12,6 @@ int main(int argc, char **argv) {
     sramctl::add_check_command(line);
     sramctl::add_image_commands(line);
     sramctl::add_record_commands(line);
+    sramctl::add_help_commands(line);
     return line.run(argc, argv);
 }

@@ -69,6 +69,13 @@ uint8_t parse_mode(const std::string &text) {
     return mode;
 }
 
+std::vector<std::string> mode_words() {
+    std::vector<std::string> words;
+    for (const mode_name &m : mode_names)
+        words.emplace_back(m.name);
+    return words;
+}
+
 const char *layout_name(razaziz_layout l) {
     switch (l) {
     case RAZAZIZ_LAYOUT_PLAIN:

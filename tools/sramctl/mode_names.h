@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "razaziz_layout.h"
 
@@ -12,6 +13,9 @@ namespace sramctl {
 
 // "mirror,direct", "dual", "0x45", ... into the mode byte of vem_sram_access.
 uint8_t parse_mode(const std::string &text);
+
+// The names --mode takes: "plain", "mirror", ...
+std::vector<std::string> mode_words();
 
 // "plain", "mirror" or "dual".
 const char *layout_name(razaziz_layout l);

@@ -1,0 +1,54 @@
+#include "output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "errors.h"
+
+namespace sramctl {
+
+namespace {
+
+[[noreturn]] void refused(int error) {
+    throw output_failed(fmt::format("standard output cannot be written: {}", std::strerror(error)));
+}
+
+void write_bytes(const void *data, size_t size) {
+    errno = 0;
+    if (size != 0 && std::fwrite(data, 1, size, stdout) != size)
+        refused(errno != 0 ? errno : EIO);
+}
+
+} // namespace
+
+void write_out(std::string_view text) {
+    write_bytes(text.data(), text.size());
+}
+
+void write_out(const std::vector<uint8_t> &bytes) {
+#ifdef _WIN32
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    write_bytes(bytes.data(), bytes.size());
+}
+
+void flush_out() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        refused(errno != 0 ? errno : EIO);
+}
+
+void write_err(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace sramctl
