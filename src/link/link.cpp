@@ -1,5 +1,6 @@
 #include "link/link.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,23 @@ void close_held_handle() {
     if (holds_handle())
         driver::close_device(state.device);
     state.device = INVALID_HANDLE_VALUE;
+}
+
+// The shadow starts on a boundary of shadow_alignment bytes: copies out of
+// it run as fast as between aligned buffers. One byte at least, so that an
+// empty device still has a shadow to hold.
+bool allocate_shadow() {
+    const size_t bytes = state.device_size != 0 ? state.device_size : 1;
+    if (bytes > SIZE_MAX - shadow_alignment)
+        return false;
+    void *memory = std::malloc(bytes + shadow_alignment);
+    if (memory == nullptr)
+        return false;
+    const auto address = reinterpret_cast<uintptr_t>(memory);
+    state.shadow_memory = memory;
+    state.shadow = static_cast<uint8_t *>(memory) +
+                   (shadow_alignment - address % shadow_alignment) % shadow_alignment;
+    return true;
 }
 
 } // namespace
@@ -52,13 +70,8 @@ void close_link() {
 
 bool load_shadow() {
     state.shadow_loaded = false;
-    if (state.shadow == nullptr) {
-        // One byte at least, so that an empty device still has a shadow to hold.
-        state.shadow =
-            static_cast<uint8_t *>(std::malloc(state.device_size ? state.device_size : 1));
-        if (state.shadow == nullptr)
-            return false;
-    }
+    if (state.shadow == nullptr && !allocate_shadow())
+        return false;
     uint32_t count = 0;
     if (!driver::positioned_read(state.device, 0, state.shadow, state.device_size, count) ||
         count != state.device_size)
@@ -68,28 +81,11 @@ bool load_shadow() {
 }
 
 void drop_shadow() {
-    std::free(state.shadow);
+    std::free(state.shadow_memory);
+    state.shadow_memory = nullptr;
     state.shadow = nullptr;
     state.shadow_loaded = false;
 }
-
-void shadow_put(uint32_t device_offset, uint32_t length, const void *src) {
-    if (state.shadow != nullptr && length != 0)
-        std::memcpy(state.shadow + device_offset, src, length);
-}
-
-void shadow_get(uint32_t device_offset, void *dst, uint32_t length) {
-    if (length != 0)
-        std::memcpy(dst, state.shadow + device_offset, length);
-}
-
-namespace {
-
-bool reads_from_shadow() {
-    return !state.mode.reads_device && state.shadow_loaded;
-}
-
-} // namespace
 
 bool device_read(uint32_t device_offset, void *dst, uint32_t length) {
     if (!open_link())
@@ -97,21 +93,6 @@ bool device_read(uint32_t device_offset, void *dst, uint32_t length) {
     uint32_t count = 0;
     return driver::positioned_read(state.device, device_offset, dst, length, count) &&
            count == length;
-}
-
-// A loaded shadow implies an open link: only the release closes the link,
-// and it drops the shadow.
-bool fetch(uint32_t device_offset, void *dst, uint32_t length) {
-    if (!reads_from_shadow())
-        return device_read(device_offset, dst, length);
-    shadow_get(device_offset, dst, length);
-    return true;
-}
-
-const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging) {
-    if (reads_from_shadow())
-        return state.shadow + device_offset;
-    return device_read(device_offset, staging, length) ? staging : nullptr;
 }
 
 bool read_back(uint32_t device_offset, void *dst, uint32_t length) {

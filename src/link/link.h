@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "link/state.h"
 
 namespace razaziz {
 
@@ -28,21 +31,45 @@ void drop_shadow();
 
 // Copies into and out of the shadow at a device offset. No bounds test:
 // callers pass ranges inside the device. shadow_put does nothing while
-// there is no shadow.
-void shadow_put(uint32_t device_offset, uint32_t length, const void *src);
-void shadow_get(uint32_t device_offset, void *dst, uint32_t length);
+// there is no shadow. Inline, so that a copy of a fixed size is a load.
+inline void shadow_put(uint32_t device_offset, uint32_t length, const void *src) {
+    if (state.shadow != nullptr && length != 0)
+        std::memcpy(state.shadow + device_offset, src, length);
+}
+inline void shadow_get(uint32_t device_offset, void *dst, uint32_t length) {
+    if (length != 0)
+        std::memcpy(dst, state.shadow + device_offset, length);
+}
+
+// Reads are served from the shadow: the mode reads from it and it is
+// loaded. A loaded shadow implies an open link: only the release closes
+// the link, and it drops the shadow.
+inline bool reads_from_shadow() {
+    return !state.mode.reads_device && state.shadow_loaded;
+}
 
 // The engines' device access. Each opens the link first and fails when it
 // cannot; a transfer that moves fewer bytes than asked fails.
 
-// Bytes of the store: from the shadow unless the mode reads from the device
-// (or no shadow is loaded).
-bool fetch(uint32_t device_offset, void *dst, uint32_t length);
-// The same bytes as a pointer: into the shadow, or into staging after a
-// device read. Null on failure.
-const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging);
 // Always from the device; the shadow is not touched.
 bool device_read(uint32_t device_offset, void *dst, uint32_t length);
+
+// Bytes of the store: from the shadow unless the mode reads from the device
+// (or no shadow is loaded).
+inline bool fetch(uint32_t device_offset, void *dst, uint32_t length) {
+    if (!reads_from_shadow())
+        return device_read(device_offset, dst, length);
+    shadow_get(device_offset, dst, length);
+    return true;
+}
+
+// The same bytes as a pointer: into the shadow, or into staging after a
+// device read. Null on failure.
+inline const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging) {
+    if (reads_from_shadow())
+        return state.shadow + device_offset;
+    return device_read(device_offset, staging, length) ? staging : nullptr;
+}
 // A read-back of written bytes: from the device, then into the shadow.
 bool read_back(uint32_t device_offset, void *dst, uint32_t length);
 // To the device; the shadow takes exactly the bytes the driver reported

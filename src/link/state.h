@@ -14,10 +14,12 @@
 namespace razaziz {
 
 inline constexpr uint32_t scratch_size = 0x1000000; // 16 MiB staging buffer of block transfers
-// Staged bytes sit at the same offset within a cache line as their device
-// bytes in the shadow: copies between the two then run at full speed
-// instead of stalling on addresses that alias.
+// The shadow starts on a cache line, and staged bytes sit at the same
+// offset within a cache line as their device bytes in the shadow: copies
+// out of either, and between the two, then run at full speed instead of
+// stalling on addresses that alias.
 inline constexpr uint32_t staging_alignment = 64;
+inline constexpr uint32_t shadow_alignment = staging_alignment;
 
 struct sram_state {
     char part_number[16] = RAZAZIZ_PART_NUMBER;
@@ -33,8 +35,9 @@ struct sram_state {
     bool configured{};    // the latest vem_sram_access returned 0 and did not release
     bool shadow_loaded{}; // shadow holds a completely loaded image of the device
 
-    uint8_t *scratch{}; // scratch_size + staging_alignment bytes, from configuration to release
-    uint8_t *shadow{};  // device_size bytes: the shadow, byte i holding device byte i
+    uint8_t *scratch{};    // scratch_size + staging_alignment bytes, from configuration to release
+    uint8_t *shadow{};     // device_size bytes: the shadow, byte i holding device byte i
+    void *shadow_memory{}; // the heap block the shadow lies in, on its first cache line
 
     uint32_t guard_limit{}; // device offset: mirrored byte and word reads refuse at or above it
     uint32_t device_size{};
@@ -52,10 +55,12 @@ struct sram_state {
 
 extern sram_state state;
 
-// Where scratch stages bytes that belong at a device offset; scratch_size
-// bytes fit from there.
+// Where scratch stages bytes that belong at a device offset: at the offset
+// within a cache line that the shadow holds them at, wherever the heap put
+// scratch. scratch_size bytes fit from there.
 inline uint8_t *staging_for(uint32_t device_offset) {
-    return state.scratch + device_offset % staging_alignment;
+    const auto misalignment = reinterpret_cast<uintptr_t>(state.scratch) % staging_alignment;
+    return state.scratch + (device_offset + staging_alignment - misalignment) % staging_alignment;
 }
 
 } // namespace razaziz

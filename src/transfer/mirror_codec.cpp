@@ -1,73 +1,88 @@
+// The kernel the library uses, chosen once from the CPU's features, and the
+// word loops served by it.
 #include "transfer/mirror_codec.h"
 
-#include "razaziz_layout.h"
+#include <atomic>
+#include <initializer_list>
+
+#include "transfer/mirror_kernels.h"
 
 namespace razaziz {
 
 namespace {
 
-// Words are checked a block at a time so that the clean path is a branch-free
-// loop the compiler can vectorise; only a block holding a difference is
-// walked word by word.
-constexpr size_t block_words = 64;
-
-uint32_t copies_differ(uint32_t dword) {
-    return (dword ^ (dword >> 16)) & 0xFFFFu;
-}
-
-void decode_unchecked(const uint8_t *dwords, uint8_t *dst, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        dst[2 * i] = dwords[4 * i];
-        dst[2 * i + 1] = dwords[4 * i + 1];
+#if RAZAZIZ_X86_KERNELS
+// The CPU's features, known once libgcc has looked at them; the library
+// may run before libgcc's own constructor has.
+bool cpu_runs(mirror_kernel_set set) {
+    __builtin_cpu_init();
+    switch (set) {
+    case mirror_kernel_set::portable:
+        return true;
+    case mirror_kernel_set::sse2:
+        return __builtin_cpu_supports("sse2");
+    case mirror_kernel_set::avx2:
+        return __builtin_cpu_supports("avx2");
     }
+    return false;
 }
+#endif
 
-size_t first_difference(const uint8_t *dwords, size_t n) {
-    size_t i = 0;
-    while (i < n && !copies_differ(razaziz_load_le32(dwords + 4 * i)))
-        ++i;
-    return i;
+const mirror_kernels *widest_runnable() {
+    for (const auto set : {mirror_kernel_set::avx2, mirror_kernel_set::sse2})
+        if (const mirror_kernels *kernels = runnable_kernels(set))
+            return kernels;
+    return &portable_kernels;
 }
 
 } // namespace
 
+const mirror_kernels *runnable_kernels(mirror_kernel_set set) {
+    switch (set) {
+    case mirror_kernel_set::portable:
+        return &portable_kernels;
+#if RAZAZIZ_X86_KERNELS
+    case mirror_kernel_set::sse2:
+        return cpu_runs(set) ? &sse2_kernels : nullptr;
+    case mirror_kernel_set::avx2:
+        return cpu_runs(set) ? &avx2_kernels : nullptr;
+#else
+    case mirror_kernel_set::sse2:
+    case mirror_kernel_set::avx2:
+        return nullptr;
+#endif
+    }
+    return nullptr;
+}
+
+// Threads that meet an unchosen kernel at once each choose the same one.
+const mirror_kernels &chosen_kernels() {
+    static std::atomic<const mirror_kernels *> chosen{nullptr};
+    const mirror_kernels *kernels = chosen.load(std::memory_order_relaxed);
+    if (kernels == nullptr) {
+        kernels = widest_runnable();
+        chosen.store(kernels, std::memory_order_relaxed);
+    }
+    return *kernels;
+}
+
 size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
-    if (!check) {
-        decode_unchecked(dwords, dst, n);
-        return n;
-    }
-    // A block is compared whole first, while it sits in the nearest cache,
-    // and placed only when it is clean: the bytes behind a difference stay
-    // untouched.
-    for (size_t done = 0; done < n;) {
-        const size_t count = n - done < block_words ? n - done : block_words;
-        const uint8_t *block = dwords + 4 * done;
-        uint32_t differ = 0;
-        for (size_t i = 0; i < count; ++i)
-            differ |= copies_differ(razaziz_load_le32(block + 4 * i));
-        const size_t clean = differ != 0 ? first_difference(block, count) : count;
-        decode_unchecked(block, dst + 2 * done, clean);
-        if (clean != count)
-            return done + clean;
-        done += count;
-    }
+    if (check)
+        return chosen_kernels().decode_checked(dwords, dst, n);
+    chosen_kernels().decode_unchecked(dwords, dst, n);
     return n;
 }
 
+size_t clean_words(const uint8_t *dwords, size_t n) {
+    return chosen_kernels().clean_words(dwords, n);
+}
+
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        dwords[4 * i] = dwords[4 * i + 2] = src[2 * i];
-        dwords[4 * i + 1] = dwords[4 * i + 3] = src[2 * i + 1];
-    }
+    chosen_kernels().encode(src, dwords, n);
 }
 
 bool holds_words(const uint8_t *dwords, const uint8_t *src, size_t n) {
-    uint32_t differ = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t word = razaziz_load_le16(src + 2 * i);
-        differ |= razaziz_load_le32(dwords + 4 * i) ^ (word | (word << 16));
-    }
-    return differ == 0;
+    return chosen_kernels().holds(dwords, src, n);
 }
 
 } // namespace razaziz

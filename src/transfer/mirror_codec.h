@@ -1,5 +1,10 @@
 // Encoding and decoding of mirrored words: each 16-bit word w of the store
 // is the device double-word w | w << 16, copy 1 in the low half.
+//
+// The word loops run in kernels of one instruction set each (mirror_kernels
+// and mirror_kernels_<set>.cpp): portable C++, SSE2 and AVX2. The library
+// takes the best one this CPU runs, chosen once, at the first use; a DLL
+// built for any i686 CPU therefore still loads and works on one without SSE2.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +15,11 @@ namespace razaziz {
 // Decodes n double-words into 2·n bytes of dst, taking copy 1. With check
 // set, a word whose copies differ stops the decoding before it is placed.
 // Returns the number of words placed: n, or the index of the first word
-// whose copies differ.
+// whose copies differ; dst holds nothing beyond the words placed.
 size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check);
+
+// The number of leading words of n double-words whose copies agree.
+size_t clean_words(const uint8_t *dwords, size_t n);
 
 // Encodes the 2·n bytes of src into n double-words holding both copies.
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n);
@@ -33,5 +41,30 @@ inline void merge_byte(uint8_t *dword, uint32_t odd, uint8_t value) {
     dword[odd] = value;
     dword[odd + 2] = value;
 }
+
+// ---- The kernels, for the library's choice and for tests and benchmarks
+
+// Words a kernel handles per block: its clean path makes one check and no
+// branch per block. Ranges of fewer words go word by word.
+inline constexpr size_t mirror_block_words = 32;
+
+// One kernel: the four loops above (decode_words split by its check).
+struct mirror_kernels {
+    const char *name;
+    size_t (*decode_checked)(const uint8_t *dwords, uint8_t *dst, size_t n);
+    void (*decode_unchecked)(const uint8_t *dwords, uint8_t *dst, size_t n);
+    size_t (*clean_words)(const uint8_t *dwords, size_t n);
+    void (*encode)(const uint8_t *src, uint8_t *dwords, size_t n);
+    bool (*holds)(const uint8_t *dwords, const uint8_t *src, size_t n);
+};
+
+enum class mirror_kernel_set { portable, sse2, avx2 };
+
+// The kernel of an instruction set, or null where this build or this CPU
+// cannot run it. The portable kernel runs everywhere.
+const mirror_kernels *runnable_kernels(mirror_kernel_set set);
+
+// The kernel the library uses: the widest set this CPU runs.
+const mirror_kernels &chosen_kernels();
 
 } // namespace razaziz

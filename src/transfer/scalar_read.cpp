@@ -36,9 +36,10 @@ struct scalar {
 
 constexpr scalar failure{0, false};
 
-// Up to n bytes at dev, fewer where the device ends before.
-bool fetch_clipped(uint32_t dev, uint8_t *buffer, uint32_t n) {
-    return fetch(dev, buffer, std::min(n, state.device_size - dev));
+// The n bytes at dev, fewer where the device ends before: a view into the
+// shadow, or into local after a device read. Null on failure.
+const uint8_t *fetch_clipped(uint32_t dev, uint8_t *local, uint32_t n) {
+    return fetch_view(dev, std::min(n, state.device_size - dev), local);
 }
 
 bool guarded(uint32_t dev) {
@@ -51,37 +52,40 @@ scalar mirrored_value(uint32_t copy1, uint32_t copy2) {
     return {copy1, true};
 }
 
-scalar plain_byte(uint32_t offset) {
-    uint8_t b[dword_bytes] = {};
+[[gnu::always_inline]] inline scalar plain_byte(uint32_t offset) {
+    uint8_t local[dword_bytes];
     const uint32_t dev = offset & ~3u;
-    return fetch_clipped(dev, b, sizeof b) ? scalar{b[offset - dev], true} : failure;
+    const uint8_t *b = fetch_clipped(dev, local, sizeof local);
+    return b != nullptr ? scalar{b[offset - dev], true} : failure;
 }
 
-scalar mirrored_byte(uint32_t offset) {
-    uint8_t b[dword_bytes] = {};
+[[gnu::always_inline]] inline scalar mirrored_byte(uint32_t offset) {
+    uint8_t local[dword_bytes];
     const uint32_t dev = razaziz_mirrored_dword(offset);
     const uint32_t odd = offset & 1;
-    if (guarded(dev) || !fetch(dev, b, sizeof b))
+    const uint8_t *b = guarded(dev) ? nullptr : fetch_view(dev, sizeof local, local);
+    if (b == nullptr)
         return failure;
     return mirrored_value(copy1_byte(b, odd), copy2_byte(b, odd));
 }
 
-scalar plain_word(uint32_t offset) {
-    uint8_t b[2 * dword_bytes] = {};
+[[gnu::always_inline]] inline scalar plain_word(uint32_t offset) {
+    uint8_t local[2 * dword_bytes];
     const uint32_t dev = offset & ~3u;
     const uint32_t k = offset - dev;
-    if (!fetch_clipped(dev, b, k == 3 ? 5 : 4))
-        return failure;
-    return {razaziz_load_le16(b + k), true};
+    const uint8_t *b = fetch_clipped(dev, local, k == 3 ? 5 : 4);
+    return b != nullptr ? scalar{razaziz_load_le16(b + k), true} : failure;
 }
 
-scalar mirrored_word(uint32_t offset) {
-    uint8_t b[2 * dword_bytes] = {};
+[[gnu::always_inline]] inline scalar mirrored_word(uint32_t offset) {
+    uint8_t local[2 * dword_bytes];
     const uint32_t dev = razaziz_mirrored_dword(offset);
     // A word at an even offset needs only its own double-word: the last one
     // of the device has no successor to fetch.
-    const bool last = (offset & 1) == 0 && state.device_size - dev < sizeof b;
-    if (guarded(dev) || !fetch(dev, b, last ? dword_bytes : sizeof b))
+    const bool last = (offset & 1) == 0 && state.device_size - dev < sizeof local;
+    const uint8_t *b =
+        guarded(dev) ? nullptr : fetch_view(dev, last ? dword_bytes : sizeof local, local);
+    if (b == nullptr)
         return failure;
     if ((offset & 1) == 0)
         return mirrored_value(razaziz_load_le16(b), razaziz_load_le16(b + 2));
@@ -89,16 +93,17 @@ scalar mirrored_word(uint32_t offset) {
                           uint32_t{b[3]} | uint32_t{b[6]} << 8);
 }
 
-scalar plain_dword(uint32_t offset) {
-    uint8_t b[dword_bytes] = {};
-    return fetch(offset, b, dword_bytes) ? scalar{razaziz_load_le32(b), true} : failure;
+[[gnu::always_inline]] inline scalar plain_dword(uint32_t offset) {
+    uint8_t local[dword_bytes];
+    const uint8_t *b = fetch_view(offset, sizeof local, local);
+    return b != nullptr ? scalar{razaziz_load_le32(b), true} : failure;
 }
 
-scalar mirrored_dword(uint32_t offset) {
-    uint8_t b[2 * dword_bytes] = {};
-    if (offset & 1)
-        return failure;
-    if (!fetch(razaziz_mirrored_dword(offset), b, sizeof b))
+[[gnu::always_inline]] inline scalar mirrored_dword(uint32_t offset) {
+    uint8_t local[2 * dword_bytes];
+    const uint8_t *b =
+        (offset & 1) ? nullptr : fetch_view(razaziz_mirrored_dword(offset), sizeof local, local);
+    if (b == nullptr)
         return failure;
     return mirrored_value(razaziz_load_le16(b) | uint32_t{razaziz_load_le16(b + 4)} << 16,
                           razaziz_load_le16(b + 2) | uint32_t{razaziz_load_le16(b + 6)} << 16);
@@ -107,7 +112,8 @@ scalar mirrored_dword(uint32_t offset) {
 using scalar_reader = scalar (*)(uint32_t offset);
 
 // The engine of one width: its plain or its mirrored read, by the layout.
-template <scalar_reader plain, scalar_reader mirrored> scalar read_at(uint32_t offset) {
+template <scalar_reader plain, scalar_reader mirrored>
+[[gnu::always_inline]] inline scalar read_at(uint32_t offset) {
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
         return plain(offset);
@@ -127,8 +133,9 @@ uint32_t width_mask(uint32_t width) {
 }
 
 // Bank A first: a failure there ends the call. The two values must agree
-// at the width, also without the comparison of copies.
-scalar read_value_banks(uint32_t offset, uint32_t width, scalar_reader engine) {
+// at the width, also without the comparison of copies. The engine is a
+// template argument, so that each export is one inlined path.
+template <scalar_reader engine> scalar read_value_banks(uint32_t offset, uint32_t width) {
     const scalar a = engine(offset);
     if (!a.ok || bank_count(state.mode.layout) == 1 || state.device_size == 0)
         return a;
@@ -140,12 +147,12 @@ scalar read_value_banks(uint32_t offset, uint32_t width, scalar_reader engine) {
     return b;
 }
 
-template <typename Result>
-Result read_value(uint32_t offset, uint32_t width, scalar_reader engine, Result failed) {
+template <scalar_reader engine, typename Result>
+Result read_value(uint32_t offset, uint32_t width, Result failed) {
     return with_library_lock(failed, [&]() -> Result {
         if (range_exceeded(offset, width))
             return 0;
-        const scalar got = read_value_banks(offset, width, engine);
+        const scalar got = read_value_banks<engine>(offset, width);
         return got.ok ? static_cast<Result>(got.value) : failed;
     });
 }
@@ -157,13 +164,13 @@ Result read_value(uint32_t offset, uint32_t width, scalar_reader engine, Result 
 using namespace razaziz;
 
 extern "C" uint8_t RAZAZIZ_CALL vem_sram_readbyte(uint32_t offset) {
-    return read_value<uint8_t>(offset, 1, read_byte_at, RAZAZIZ_FAILED_BYTE);
+    return read_value<read_byte_at, uint8_t>(offset, 1, RAZAZIZ_FAILED_BYTE);
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_readword(uint32_t offset) {
-    return read_value<int32_t>(offset, 2, read_word_at, RAZAZIZ_FAILED_VALUE);
+    return read_value<read_word_at, int32_t>(offset, 2, RAZAZIZ_FAILED_VALUE);
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_readdword(uint32_t offset) {
-    return read_value<int32_t>(offset, 4, read_dword_at, RAZAZIZ_FAILED_VALUE);
+    return read_value<read_dword_at, int32_t>(offset, 4, RAZAZIZ_FAILED_VALUE);
 }

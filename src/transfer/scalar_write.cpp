@@ -52,7 +52,7 @@ bool store_mirrored(uint32_t dev, const uint8_t *bytes, uint32_t n) {
     return store(dev, bytes, n, state.mode.compares_copies);
 }
 
-bool mirrored_byte(uint32_t offset, uint32_t value) {
+[[gnu::always_inline]] inline bool mirrored_byte(uint32_t offset, uint32_t value) {
     const uint32_t dev = razaziz_mirrored_dword(offset);
     uint8_t b[dword_bytes];
     if (!fetch(dev, b, sizeof b))
@@ -61,7 +61,7 @@ bool mirrored_byte(uint32_t offset, uint32_t value) {
     return store_mirrored(dev, b, sizeof b);
 }
 
-bool mirrored_word(uint32_t offset, uint32_t value) {
+[[gnu::always_inline]] inline bool mirrored_word(uint32_t offset, uint32_t value) {
     const auto low = static_cast<uint8_t>(value);
     const auto high = static_cast<uint8_t>(value >> 8);
     const uint32_t dev = razaziz_mirrored_dword(offset);
@@ -81,7 +81,7 @@ bool mirrored_word(uint32_t offset, uint32_t value) {
     return store_mirrored(dev, b, sizeof b);
 }
 
-bool mirrored_dword(uint32_t offset, uint32_t value) {
+[[gnu::always_inline]] inline bool mirrored_dword(uint32_t offset, uint32_t value) {
     if (offset & 1)
         return false;
     uint8_t words[dword_bytes];
@@ -93,19 +93,19 @@ bool mirrored_dword(uint32_t offset, uint32_t value) {
 
 using scalar_writer = bool (*)(uint32_t offset, uint32_t value);
 
-bool plain_byte(uint32_t offset, uint32_t value) {
+[[gnu::always_inline]] inline bool plain_byte(uint32_t offset, uint32_t value) {
     return store_plain(offset, value, 1);
 }
-bool plain_word(uint32_t offset, uint32_t value) {
+[[gnu::always_inline]] inline bool plain_word(uint32_t offset, uint32_t value) {
     return store_plain(offset, value, 2);
 }
-bool plain_dword(uint32_t offset, uint32_t value) {
+[[gnu::always_inline]] inline bool plain_dword(uint32_t offset, uint32_t value) {
     return store_plain(offset, value, 4);
 }
 
 // The engine of one width: its plain or its mirrored write, by the layout.
 template <scalar_writer plain, scalar_writer mirrored>
-bool write_at(uint32_t offset, uint32_t value) {
+[[gnu::always_inline]] inline bool write_at(uint32_t offset, uint32_t value) {
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
         return plain(offset, value);
@@ -120,8 +120,9 @@ constexpr scalar_writer write_byte_at = write_at<plain_byte, mirrored_byte>;
 constexpr scalar_writer write_word_at = write_at<plain_word, mirrored_word>;
 constexpr scalar_writer write_dword_at = write_at<plain_dword, mirrored_dword>;
 
-// Bank B only after bank A succeeded; true when every pass did.
-bool write_value_banks(uint32_t offset, uint32_t value, scalar_writer engine) {
+// Bank B only after bank A succeeded; true when every pass did. The engine
+// is a template argument, so that each export is one inlined path.
+template <scalar_writer engine> bool write_value_banks(uint32_t offset, uint32_t value) {
     if (!engine(offset, value))
         return false;
     if (bank_count(state.mode.layout) == 1 || state.device_size == 0)
@@ -129,11 +130,12 @@ bool write_value_banks(uint32_t offset, uint32_t value, scalar_writer engine) {
     return engine(bank_b(offset), value);
 }
 
-uint8_t write_value(uint32_t offset, uint32_t width, uint32_t value, scalar_writer engine) {
+template <scalar_writer engine>
+uint8_t write_value(uint32_t offset, uint32_t width, uint32_t value) {
     return with_library_lock(uint8_t{RAZAZIZ_FAILED_BYTE}, [&]() -> uint8_t {
         if (range_exceeded(offset, width))
             return 0;
-        return write_value_banks(offset, value, engine) ? 0 : RAZAZIZ_FAILED_BYTE;
+        return write_value_banks<engine>(offset, value) ? 0 : RAZAZIZ_FAILED_BYTE;
     });
 }
 
@@ -144,13 +146,13 @@ uint8_t write_value(uint32_t offset, uint32_t width, uint32_t value, scalar_writ
 using namespace razaziz;
 
 extern "C" uint8_t RAZAZIZ_CALL vem_sram_writebyte(uint32_t offset, uint32_t value) {
-    return write_value(offset, 1, value, write_byte_at);
+    return write_value<write_byte_at>(offset, 1, value);
 }
 
 extern "C" uint8_t RAZAZIZ_CALL vem_sram_writeword(uint32_t offset, uint32_t value) {
-    return write_value(offset, 2, value, write_word_at);
+    return write_value<write_word_at>(offset, 2, value);
 }
 
 extern "C" uint8_t RAZAZIZ_CALL vem_sram_writedword(uint32_t offset, uint32_t value) {
-    return write_value(offset, 4, value, write_dword_at);
+    return write_value<write_dword_at>(offset, 4, value);
 }

@@ -1,0 +1,47 @@
+// The portable kernel: plain C++ over whole blocks, for any CPU (the DLL's
+// i686 baseline has no vector unit). Each block loop has a fixed trip
+// count, so the compiler unrolls it and, where the target has vectors,
+// vectorises it.
+#include "transfer/mirror_kernels.h"
+
+namespace razaziz {
+
+namespace {
+
+struct portable_ops {
+    static constexpr size_t block = mirror_block_words;
+
+    static bool clean_block(const uint8_t *dwords) {
+        uint32_t differ = 0;
+        for (size_t i = 0; i < block; ++i) {
+            const uint32_t value = razaziz_load_le32(dwords + 4 * i);
+            differ |= value ^ (value >> 16);
+        }
+        return (differ & 0xFFFFu) == 0;
+    }
+
+    static void narrow_block(const uint8_t *dwords, uint8_t *dst) {
+        kernel_words::narrowed(dwords, dst, block);
+    }
+
+    static bool decode_block(const uint8_t *dwords, uint8_t *dst) {
+        if (!clean_block(dwords))
+            return false;
+        narrow_block(dwords, dst);
+        return true;
+    }
+
+    static void encode_block(const uint8_t *src, uint8_t *dwords) {
+        kernel_words::encoded(src, dwords, block);
+    }
+
+    static bool holds_block(const uint8_t *dwords, const uint8_t *src) {
+        return kernel_words::held(dwords, src, block);
+    }
+};
+
+} // namespace
+
+RAZAZIZ_MIRROR_KERNELS(portable_kernels, "portable", , portable_ops)
+
+} // namespace razaziz
