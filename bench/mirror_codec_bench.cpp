@@ -1,62 +1,75 @@
-// The mirrored decoding and encoding loops, alone: they should run at
-// memory speed, whole words at a time.
+// The mirrored codec alone, each kernel the CPU runs beside memcpy of the
+// 2n device bytes between buffers placed like its own (64-byte aligned):
+//   decode/<kernel>/n   checked decoding of n logical bytes
+//   encode/<kernel>/n   encoding of n logical bytes, as block writes do
+// The counter `ratio` is kernel time over memcpy time (ratio.h); `goal`,
+// where there is one, the most it may be. --quick runs each briefly (CI).
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
+#include "ratio.h"
 #include "transfer/mirror_codec.h"
 
 namespace {
 
-std::vector<uint8_t> mirrored_image(size_t words) {
-    std::vector<uint8_t> dwords(4 * words);
-    for (size_t i = 0; i < words; ++i) {
-        const auto lo = static_cast<uint8_t>(i);
-        const auto hi = static_cast<uint8_t>(i >> 8);
-        dwords[4 * i] = dwords[4 * i + 2] = lo;
-        dwords[4 * i + 1] = dwords[4 * i + 3] = hi;
-    }
-    return dwords;
+using razaziz::mirror_kernel_set;
+
+bench::ratio_plan plan;
+
+double encode_goal(int64_t n) {
+    if (n <= 4096)
+        return 1.4;
+    return n <= 65536 ? 1.0 : 0.75;
 }
 
-// Arguments: words, and 1 to compare the copies (0 to take copy 1 unchecked).
-void decode(benchmark::State &state) {
-    const auto words = static_cast<size_t>(state.range(0));
-    const bool check = state.range(1) != 0;
-    const std::vector<uint8_t> dwords = mirrored_image(words);
-    std::vector<uint8_t> out(2 * words);
+void codec(benchmark::State &state) {
+    const auto *kernels = razaziz::runnable_kernels(static_cast<mirror_kernel_set>(state.range(1)));
+    if (kernels == nullptr) {
+        state.SkipWithError("this CPU does not run the kernel");
+        return;
+    }
+    const bool decode = state.range(0) == 0;
+    const auto n = static_cast<size_t>(state.range(2));
+    bench::placed_buffer words(n, 0);
+    bench::placed_buffer dwords(2 * n, 0);
+    bench::placed_buffer copied(2 * n, 0);
+    std::memset(words.data(), 0x5A, n);
+    std::memset(dwords.data(), 0x5A, 2 * n);
+    auto reference = [&] { std::memcpy(copied.data(), dwords.data(), 2 * n); };
     for (auto _ : state) {
-        benchmark::DoNotOptimize(razaziz::decode_words(dwords.data(), out.data(), words, check));
-        benchmark::ClobberMemory();
+        double ratio = 0;
+        if (decode)
+            ratio = bench::median_ratio(
+                reference,
+                [&] { bench::keep(kernels->decode_checked(dwords.data(), words.data(), n / 2)); },
+                plan);
+        else
+            ratio = bench::median_ratio(
+                reference, [&] { kernels->encode(words.data(), dwords.data(), n / 2); }, plan);
+        state.counters["ratio"] = ratio;
+        if (!decode)
+            state.counters["goal"] = encode_goal(static_cast<int64_t>(n));
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(2 * words));
+    state.SetLabel(std::string(decode ? "decode " : "encode ") + kernels->name);
 }
 
-void encode(benchmark::State &state) {
-    const auto words = static_cast<size_t>(state.range(0));
-    std::vector<uint8_t> src(2 * words, 0x5A);
-    std::vector<uint8_t> dwords(4 * words);
-    for (auto _ : state) {
-        razaziz::encode_words(src.data(), dwords.data(), words);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(2 * words));
-}
-
-void verify(benchmark::State &state) {
-    const auto words = static_cast<size_t>(state.range(0));
-    std::vector<uint8_t> src(2 * words, 0x5A);
-    std::vector<uint8_t> dwords(4 * words);
-    razaziz::encode_words(src.data(), dwords.data(), words);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(razaziz::holds_words(dwords.data(), src.data(), words));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(2 * words));
-}
-
-BENCHMARK(decode)->ArgsProduct({{1 << 10, 1 << 18, 1 << 22}, {1, 0}})->ArgNames({"words", "check"});
-BENCHMARK(encode)->Arg(1 << 10)->Arg(1 << 18)->Arg(1 << 22);
-BENCHMARK(verify)->Arg(1 << 10)->Arg(1 << 18)->Arg(1 << 22);
+BENCHMARK(codec)
+    ->ArgsProduct({{0, 1},
+                   {static_cast<int64_t>(mirror_kernel_set::portable),
+                    static_cast<int64_t>(mirror_kernel_set::sse2),
+                    static_cast<int64_t>(mirror_kernel_set::avx2)},
+                   {4096, 65536, 1 << 20, 16 << 20}})
+    ->ArgNames({"encode", "kernel", "bytes"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    plan = bench::plan_from_args(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,20 +1,35 @@
-// Block and scalar transfers through the library on the simulated device:
-// served from the shadow (no device request) and from the device.
+// Transfers through the library's exports on the simulated device, each
+// beside its reference in the same run; the counter `ratio` is the median
+// of library time over reference time (ratio.h), `goal` the most it may be.
+//
+//   mirrored_read/n   mirrored read from the shadow    x memcpy(2n)
+//   dual_read/n       dual-bank read from the shadow   x mirrored read of the range
+//   mirrored_write/n  mirrored write, shadow updated   x memcpy(2n)
+//   scalar_read/l/w   scalar read from the shadow      x one lock pair of the library lock
+//                     (layout l: 0 plain, 1 mirrored, 2 dual; width w bytes)
+//   plain_read/n      plain read from the shadow       x memcpy(n) + one lock pair
+//
+// Every buffer starts on a 64-byte boundary, as the shadow does, and every
+// range at offset 0. --quick runs each figure briefly (CI).
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
+#include "mirrored_read_case.h"
+#include "platform/posix/windows_api.h"
+#include "ratio.h"
 #include "razaziz.h"
 #include "rb24sim.h"
 
 namespace {
 
-constexpr uint32_t device_size = 16u << 20;
+bench::ratio_plan plan;
 
-// One device for the whole run: the library keeps its handle across
-// configurations, as an application does.
+// 64 MiB: 16 MiB of logical bytes in each bank of the dual-bank layout.
+constexpr uint32_t device_size = 64u << 20;
+
 void configure(uint32_t mode) {
     static const bool attached = rb24sim_attach(device_size) == 0;
     if (!attached || vem_sram_access(mode) != 0) {
@@ -23,71 +38,143 @@ void configure(uint32_t mode) {
     }
 }
 
-// A benchmark of calls that fail measures nothing.
-template <typename Result> void expect(Result got, Result wanted) {
-    if (got != wanted) {
-        std::fprintf(stderr, "transfer failed\n");
+void report(benchmark::State &state, double ratio, double goal) {
+    state.counters["ratio"] = ratio;
+    state.counters["goal"] = goal;
+}
+
+double size_goal(int64_t n, double at_4k, double at_64k, double at_1m, double at_16m) {
+    if (n <= 4096)
+        return at_4k;
+    if (n <= 65536)
+        return at_64k;
+    return n <= (1 << 20) ? at_1m : at_16m;
+}
+
+int32_t read(uint32_t offset, void *buffer, uint32_t length) {
+    return vem_sram_read(offset, buffer, length);
+}
+
+void mirrored_read(benchmark::State &state) {
+    const auto n = static_cast<uint32_t>(state.range(0));
+    configure(SRAM_MODE_MIRROR);
+    for (auto _ : state)
+        report(state, bench::mirrored_read_ratio(read, n, plan), size_goal(n, 2.0, 1.3, 1.0, 0.8));
+}
+
+void dual_read(benchmark::State &state) {
+    const auto n = static_cast<uint32_t>(state.range(0));
+    bench::placed_buffer buffer(n, 0);
+    auto read_range = [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); };
+    for (auto _ : state)
+        report(state,
+               bench::median_ratio(
+                   read_range, read_range, plan, [] { configure(SRAM_MODE_MIRROR); },
+                   [] { configure(SRAM_MODE_DUAL); }),
+               1.2);
+}
+
+void mirrored_write(benchmark::State &state) {
+    const auto n = static_cast<uint32_t>(state.range(0));
+    configure(SRAM_MODE_MIRROR);
+    bench::placed_buffer source(n, 0);
+    bench::placed_buffer from(2 * size_t{n}, 0);
+    bench::placed_buffer to(2 * size_t{n}, 0);
+    std::memset(source.data(), 0xA5, n);
+    std::memset(from.data(), 0xA5, 2 * size_t{n});
+    if (vem_sram_write(0, source.data(), n) != static_cast<int32_t>(n))
         std::abort();
-    }
+    for (auto _ : state)
+        report(state,
+               bench::median_ratio([&] { std::memcpy(to.data(), from.data(), 2 * size_t{n}); },
+                                   [&] { bench::keep(vem_sram_write(0, source.data(), n)); }, plan),
+               size_goal(n, 3.0, 3.0, 2.5, 2.0));
 }
 
-void block_read(benchmark::State &state) {
-    const auto mode = static_cast<uint32_t>(state.range(0));
-    const auto length = static_cast<uint32_t>(state.range(1));
-    configure(mode);
-    std::vector<uint8_t> buffer(length);
-    expect(vem_sram_read(1, buffer.data(), length), static_cast<int32_t>(length));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vem_sram_read(1, buffer.data(), length));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
+CRITICAL_SECTION reference_lock;
+
+void lock_pair() {
+    EnterCriticalSection(&reference_lock);
+    LeaveCriticalSection(&reference_lock);
 }
 
-void block_write(benchmark::State &state) {
-    const auto mode = static_cast<uint32_t>(state.range(0));
-    const auto length = static_cast<uint32_t>(state.range(1));
-    configure(mode);
-    std::vector<uint8_t> buffer(length, 0xA5);
-    expect(vem_sram_write(1, buffer.data(), length), static_cast<int32_t>(length));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vem_sram_write(1, buffer.data(), length));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
+template <typename Read> double scalar_ratio(Read read_at) {
+    uint32_t offset = 0;
+    return bench::median_ratio(
+        lock_pair,
+        [&] {
+            bench::keep(read_at(offset));
+            offset = (offset + 4) & 0xFF;
+        },
+        plan);
 }
 
 void scalar_read(benchmark::State &state) {
-    configure(static_cast<uint32_t>(state.range(0)));
-    expect(vem_sram_writeword(0, 0x1234), uint8_t{0});
-    expect(vem_sram_readword(0), 0x1234);
-    uint32_t offset = 0;
+    const uint32_t modes[] = {0, SRAM_MODE_MIRROR, SRAM_MODE_DUAL};
+    configure(modes[state.range(0)]);
+    const double goals[] = {1.2, 1.2, 1.4};
+    InitializeCriticalSection(&reference_lock);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vem_sram_readword(offset));
-        offset = (offset + 2) & 0xFFFF;
+        double ratio = 0;
+        switch (state.range(1)) {
+        case 1:
+            ratio = scalar_ratio(vem_sram_readbyte);
+            break;
+        case 2:
+            ratio = scalar_ratio(vem_sram_readword);
+            break;
+        default:
+            ratio = scalar_ratio(vem_sram_readdword);
+        }
+        report(state, ratio, goals[state.range(0)]);
     }
+    DeleteCriticalSection(&reference_lock);
 }
 
-void scalar_write(benchmark::State &state) {
-    configure(static_cast<uint32_t>(state.range(0)));
-    expect(vem_sram_writeword(0, 0), uint8_t{0});
-    uint32_t offset = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(vem_sram_writeword(offset, offset));
-        offset = (offset + 2) & 0xFFFF;
-    }
+void plain_read(benchmark::State &state) {
+    const auto n = static_cast<uint32_t>(state.range(0));
+    configure(0);
+    InitializeCriticalSection(&reference_lock);
+    bench::placed_buffer buffer(n, 0);
+    bench::placed_buffer from(n, 0);
+    bench::placed_buffer to(n, 0);
+    std::memset(from.data(), 0x5A, n);
+    for (auto _ : state)
+        report(state,
+               bench::median_ratio(
+                   [&] {
+                       lock_pair();
+                       std::memcpy(to.data(), from.data(), n);
+                   },
+                   [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); }, plan),
+               1.05);
+    DeleteCriticalSection(&reference_lock);
 }
 
-constexpr int64_t plain = 0;
-constexpr int64_t mirror = SRAM_MODE_MIRROR;
-constexpr int64_t dual = SRAM_MODE_DUAL;
-constexpr int64_t direct = SRAM_MODE_DIRECT;
+// 4K, 64K, 1M and 16M logical bytes.
+void sizes(benchmark::internal::Benchmark *b, int64_t from = 4096) {
+    for (int64_t n = 4096; n <= (16 << 20); n *= 16)
+        if (n >= from)
+            b->Arg(n);
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK(block_read)
-    ->ArgsProduct({{plain, mirror, dual, mirror | direct}, {64, 4096, 1 << 20}})
-    ->ArgNames({"mode", "length"});
-BENCHMARK(block_write)
-    ->ArgsProduct({{plain, mirror, dual, mirror | SRAM_MODE_VERIFY}, {64, 4096, 1 << 20}})
-    ->ArgNames({"mode", "length"});
-BENCHMARK(scalar_read)->Arg(plain)->Arg(mirror)->Arg(dual)->Arg(mirror | direct)->ArgName("mode");
-BENCHMARK(scalar_write)->Arg(plain)->Arg(mirror)->Arg(dual)->ArgName("mode");
+BENCHMARK(mirrored_read)->Apply([](auto *b) { sizes(b); });
+BENCHMARK(dual_read)->Apply([](auto *b) { sizes(b); });
+BENCHMARK(mirrored_write)->Apply([](auto *b) { sizes(b, 65536); });
+BENCHMARK(scalar_read)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4}})
+    ->ArgNames({"layout", "width"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(plain_read)->Apply([](auto *b) { sizes(b); });
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    plan = bench::plan_from_args(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

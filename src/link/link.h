@@ -64,11 +64,21 @@ inline bool fetch(uint32_t device_offset, void *dst, uint32_t length) {
 }
 
 // The same bytes as a pointer: into the shadow, or into staging after a
-// device read. Null on failure.
-inline const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging) {
-    if (reads_from_shadow())
+// device read of length() bytes, which only a device read works out. Null
+// on failure.
+template <typename Length>
+inline const uint8_t *fetch_view_of(uint32_t device_offset, uint8_t *staging, Length length) {
+    if (reads_from_shadow()) {
+        if (state.shadow == nullptr) // never: a loaded shadow is there
+            __builtin_unreachable();
         return state.shadow + device_offset;
-    return device_read(device_offset, staging, length) ? staging : nullptr;
+    }
+    const uint32_t n = length();
+    return device_read(device_offset, staging, n) ? staging : nullptr;
+}
+
+inline const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging) {
+    return fetch_view_of(device_offset, staging, [length] { return length; });
 }
 // A read-back of written bytes: from the device, then into the shadow.
 bool read_back(uint32_t device_offset, void *dst, uint32_t length);

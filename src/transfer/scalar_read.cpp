@@ -39,7 +39,7 @@ constexpr scalar failure{0, false};
 // The n bytes at dev, fewer where the device ends before: a view into the
 // shadow, or into local after a device read. Null on failure.
 const uint8_t *fetch_clipped(uint32_t dev, uint8_t *local, uint32_t n) {
-    return fetch_view(dev, std::min(n, state.device_size - dev), local);
+    return fetch_view_of(dev, local, [=] { return std::min(n, state.device_size - dev); });
 }
 
 bool guarded(uint32_t dev) {
@@ -82,9 +82,10 @@ scalar mirrored_value(uint32_t copy1, uint32_t copy2) {
     const uint32_t dev = razaziz_mirrored_dword(offset);
     // A word at an even offset needs only its own double-word: the last one
     // of the device has no successor to fetch.
-    const bool last = (offset & 1) == 0 && state.device_size - dev < sizeof local;
-    const uint8_t *b =
-        guarded(dev) ? nullptr : fetch_view(dev, last ? dword_bytes : sizeof local, local);
+    const uint8_t *b = guarded(dev) ? nullptr : fetch_view_of(dev, local, [=] {
+        const bool last = (offset & 1) == 0 && state.device_size - dev < sizeof local;
+        return last ? dword_bytes : uint32_t{sizeof local};
+    });
     if (b == nullptr)
         return failure;
     if ((offset & 1) == 0)

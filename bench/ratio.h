@@ -1,0 +1,132 @@
+// How every figure of the benchmarks is taken: the library's time over its
+// reference's, measured in the same process, as the median of rounds of
+// (reference, library, reference). Interleaving the two cancels the drift
+// of clock speed and of load from other processes; the median drops the
+// rounds another process disturbed.
+//
+// Without Google Benchmark, so that the Windows build under wine measures
+// the same way.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <chrono>
+#endif
+
+namespace bench {
+
+struct ratio_plan {
+    int rounds = 15;       // rounds of (reference, library, reference)
+    double seconds = 0.02; // length of one timed section of the reference
+};
+
+// --quick (CI: the benchmarks must run, their figures mean nothing) takes 3
+// short rounds; it is removed from argv.
+inline ratio_plan plan_from_args(int &argc, char **argv) {
+    ratio_plan plan;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            plan.rounds = 3;
+            plan.seconds = 0.0005;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return plan;
+}
+
+inline double now_seconds() {
+#ifdef _WIN32
+    LARGE_INTEGER ticks;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&ticks);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(ticks.QuadPart) / static_cast<double>(frequency.QuadPart);
+#else
+    using clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+#endif
+}
+
+template <typename Work> double time_of(Work &work, size_t repetitions) {
+    const double start = now_seconds();
+    for (size_t i = 0; i < repetitions; ++i)
+        work();
+    return now_seconds() - start;
+}
+
+// Repetitions of the reference that fill one section of the plan.
+template <typename Work> size_t repetitions_for(Work &reference, double seconds) {
+    size_t repetitions = 1;
+    while (time_of(reference, repetitions) < seconds && repetitions < (size_t{1} << 30))
+        repetitions *= 2;
+    return repetitions;
+}
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+inline void nothing() {}
+
+// Library time over reference time, the median over the plan's rounds.
+// enter_reference and enter_library run, untimed, before each section of
+// their side (to switch the library's mode, for one).
+template <typename Reference, typename Library, typename EnterReference = void (*)(),
+          typename EnterLibrary = void (*)()>
+double median_ratio(Reference &&reference, Library &&library, const ratio_plan &plan,
+                    EnterReference enter_reference = nothing,
+                    EnterLibrary enter_library = nothing) {
+    enter_library();
+    library(); // both warm: pages touched, caches and predictors primed
+    enter_reference();
+    const size_t repetitions = repetitions_for(reference, plan.seconds);
+    std::vector<double> ratios;
+    for (int round = 0; round < plan.rounds; ++round) {
+        enter_reference();
+        const double before = time_of(reference, repetitions);
+        enter_library();
+        const double measured = time_of(library, repetitions);
+        enter_reference();
+        const double after = time_of(reference, repetitions);
+        ratios.push_back(measured / ((before + after) / 2));
+    }
+    return median(ratios);
+}
+
+// A buffer of at least n bytes at offset `at` past a 64-byte boundary, so
+// that a reference copy sits in memory as the library's bytes do.
+class placed_buffer {
+  public:
+    placed_buffer(size_t n, size_t at) : memory_(n + 128) {
+        const auto base = reinterpret_cast<uintptr_t>(memory_.data());
+        data_ = memory_.data() + ((64 - base % 64) % 64) + at % 64;
+    }
+    uint8_t *data() { return data_; }
+
+  private:
+    std::vector<uint8_t> memory_;
+    uint8_t *data_;
+};
+
+// Keeps the compiler from dropping work whose result nothing reads.
+template <typename T> inline void keep(T const &value) {
+    asm volatile("" : : "r,m"(value) : "memory");
+}
+
+} // namespace bench
