@@ -109,13 +109,15 @@ double median_ratio(Reference &&reference, Library &&library, const ratio_plan &
     return median(ratios);
 }
 
-// A buffer of at least n bytes at offset `at` past a 64-byte boundary, so
-// that a reference copy sits in memory as the library's bytes do.
+// A buffer of at least n bytes at offset `at` past a page boundary, so
+// that a reference copy sits in cache lines and pages as the library's
+// bytes do (the shadow starts on a page).
 class placed_buffer {
   public:
-    placed_buffer(size_t n, size_t at) : memory_(n + 128) {
+    static constexpr size_t page = 4096;
+    placed_buffer(size_t n, size_t at) : memory_(n + 2 * page) {
         const auto base = reinterpret_cast<uintptr_t>(memory_.data());
-        data_ = memory_.data() + ((64 - base % 64) % 64) + at % 64;
+        data_ = memory_.data() + (page - base % page) % page + at % page;
     }
     uint8_t *data() { return data_; }
 

@@ -9,8 +9,9 @@
 //                     (layout l: 0 plain, 1 mirrored, 2 dual; width w bytes)
 //   plain_read/n      plain read from the shadow       x memcpy(n) + one lock pair
 //
-// Every buffer starts on a 64-byte boundary, as the shadow does, and every
-// range at offset 0. --quick runs each figure briefly (CI).
+// Every buffer starts on a page boundary, as the shadow does, every range
+// at offset 0, and a reference copies into the library's own buffer where
+// it can. --quick runs each figure briefly (CI).
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
@@ -137,14 +138,13 @@ void plain_read(benchmark::State &state) {
     InitializeCriticalSection(&reference_lock);
     bench::placed_buffer buffer(n, 0);
     bench::placed_buffer from(n, 0);
-    bench::placed_buffer to(n, 0);
     std::memset(from.data(), 0x5A, n);
     for (auto _ : state)
         report(state,
                bench::median_ratio(
                    [&] {
                        lock_pair();
-                       std::memcpy(to.data(), from.data(), n);
+                       std::memcpy(buffer.data(), from.data(), n);
                    },
                    [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); }, plan),
                1.05);

@@ -23,7 +23,7 @@ void close_held_handle() {
     state.device = INVALID_HANDLE_VALUE;
 }
 
-// The shadow starts on a boundary of shadow_alignment bytes: copies out of
+// The shadow starts on a page boundary (shadow_alignment): copies out of
 // it run as fast as between aligned buffers. One byte at least, so that an
 // empty device still has a shadow to hold.
 bool allocate_shadow() {
@@ -102,13 +102,20 @@ bool read_back(uint32_t device_offset, void *dst, uint32_t length) {
     return true;
 }
 
-bool device_write(uint32_t device_offset, const void *src, uint32_t length) {
+bool device_write_counted(uint32_t device_offset, const void *src, uint32_t length,
+                          uint32_t &count) {
+    count = 0;
     if (!open_link())
         return false;
+    return driver::positioned_write(state.device, device_offset, src, length, count) &&
+           count == length;
+}
+
+bool device_write(uint32_t device_offset, const void *src, uint32_t length) {
     uint32_t count = 0;
-    const bool ok = driver::positioned_write(state.device, device_offset, src, length, count);
+    const bool ok = device_write_counted(device_offset, src, length, count);
     shadow_put(device_offset, count, src);
-    return ok && count == length;
+    return ok;
 }
 
 } // namespace razaziz

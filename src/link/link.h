@@ -85,5 +85,9 @@ bool read_back(uint32_t device_offset, void *dst, uint32_t length);
 // To the device; the shadow takes exactly the bytes the driver reported
 // written.
 bool device_write(uint32_t device_offset, const void *src, uint32_t length);
+// To the device, the shadow left to the caller, which puts into it exactly
+// the count bytes the driver reported written (0 when the write failed).
+bool device_write_counted(uint32_t device_offset, const void *src, uint32_t length,
+                          uint32_t &count);
 
 } // namespace razaziz

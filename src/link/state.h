@@ -14,12 +14,13 @@
 namespace razaziz {
 
 inline constexpr uint32_t scratch_size = 0x1000000; // 16 MiB staging buffer of block transfers
-// The shadow starts on a cache line, and staged bytes sit at the same
+// The shadow starts on a page, so that its bytes sit in cache lines and
+// pages as their device offsets say, and staged bytes sit at the same
 // offset within a cache line as their device bytes in the shadow: copies
 // out of either, and between the two, then run at full speed instead of
 // stalling on addresses that alias.
+inline constexpr uint32_t shadow_alignment = 4096;
 inline constexpr uint32_t staging_alignment = 64;
-inline constexpr uint32_t shadow_alignment = staging_alignment;
 
 struct sram_state {
     char part_number[16] = RAZAZIZ_PART_NUMBER;
@@ -37,7 +38,7 @@ struct sram_state {
 
     uint8_t *scratch{};    // scratch_size + staging_alignment bytes, from configuration to release
     uint8_t *shadow{};     // device_size bytes: the shadow, byte i holding device byte i
-    void *shadow_memory{}; // the heap block the shadow lies in, on its first cache line
+    void *shadow_memory{}; // the heap block the shadow lies in, from its first page boundary
 
     uint32_t guard_limit{}; // device offset: mirrored byte and word reads refuse at or above it
     uint32_t device_size{};

@@ -74,6 +74,11 @@ bool pieces_clean(const pieces &p, const uint8_t *dwords, uint32_t count) {
     return !(p.tail && d < count) || byte_copies_agree(dwords + dword_bytes * d, 0);
 }
 
+// The plain layout moves the bytes as they are; a range of length >= 1.
+inline uint32_t plain_read(uint32_t offset, uint8_t *dst, uint32_t length) {
+    return fetch(offset, dst, length) ? length : 0;
+}
+
 uint32_t mirrored_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     const pieces p = split_range(offset, length);
     const bool check = state.mode.compares_copies;
@@ -110,7 +115,7 @@ uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length) {
         return 0;
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
-        return fetch(offset, dst, length) ? length : 0;
+        return plain_read(offset, dst, length);
     case RAZAZIZ_LAYOUT_MIRRORED:
     case RAZAZIZ_LAYOUT_DUAL:
         return mirrored_read(offset, dst, length);
@@ -121,6 +126,7 @@ uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length) {
 uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
+        return length != 0 ? plain_read(offset, dst, length) : 0;
     case RAZAZIZ_LAYOUT_MIRRORED:
         return block_read(offset, dst, length);
     case RAZAZIZ_LAYOUT_DUAL:

@@ -29,13 +29,27 @@ bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&e
     return device_write(device_offset, edge, dword_bytes);
 }
 
+// The shadow takes a whole run by encoding the source words again, which
+// reads half the bytes that copying the staged double-words would; a
+// short write's bytes are copied.
+void shadow_put_run(uint32_t at, const uint8_t *stage, const uint8_t *src, uint32_t n,
+                    uint32_t count) {
+    if (count == dword_bytes * n && state.shadow != nullptr)
+        encode_words(src, state.shadow + at, n);
+    else
+        shadow_put(at, count, stage);
+}
+
 bool write_run(const pieces &p, const uint8_t *src) {
     for (uint32_t done = 0; done < p.words;) {
         const uint32_t n = std::min(span_dwords, p.words - done);
         const uint32_t at = p.run_offset() + dword_bytes * done;
         uint8_t *stage = staging_for(at);
         encode_words(src + 2 * done, stage, n);
-        if (!device_write(at, stage, dword_bytes * n))
+        uint32_t count = 0;
+        const bool written = device_write_counted(at, stage, dword_bytes * n, count);
+        shadow_put_run(at, stage, src + 2 * done, n, count);
+        if (!written)
             return false;
         done += n;
     }

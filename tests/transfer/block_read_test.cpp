@@ -183,4 +183,52 @@ TEST_F(block_read, BankBDecides) {
     }
 }
 
+// Dual-bank reads from the copy leave what the two passes from the device
+// leave: bank B's pieces up to its first difference, then bank A's up to
+// its own, and bank B's result; also without the comparison of copies.
+// Each case plants a difference in copy 2 of a piece of either bank (none
+// when the piece is past the range), in a range of many blocks of words.
+TEST_F(block_read, DualBankFromTheCopyLeavesWhatBothPassesLeave) {
+    struct range {
+        uint32_t offset;
+        uint32_t length;
+    };
+    const range ranges[] = {{1, 203}, {0, 64}, {2, 1}, {3, 1}, {6, 130}};
+    const uint32_t pieces[] = {0, 1, 5, 40, 66, 100, 102, 1000};
+    const bytes bank_a = mirror_image(pattern(MiB / 4, 1));
+    const bytes bank_b = mirror_image(pattern(MiB / 4, 2));
+    for (const range r : ranges) {
+        const uint32_t first = 4 * (r.offset / 2);
+        const uint32_t dwords = (r.offset + r.length + 1) / 2 - r.offset / 2;
+        for (const uint32_t in_a : pieces) {
+            for (const uint32_t in_b : pieces) {
+                SCOPED_TRACE("offset " + std::to_string(r.offset) + ", difference in bank A at " +
+                             std::to_string(in_a) + ", in bank B at " + std::to_string(in_b));
+                bytes image = bank_a;
+                const uint32_t copy2 = r.offset % 2 ? 3 : 2; // of the lead byte, else of byte 0
+                if (in_a < dwords)
+                    image[first + 4 * in_a + (in_a == 0 ? copy2 : 2)] ^= 0x40;
+                poke(0, image);
+                image = bank_b;
+                if (in_b < dwords)
+                    image[first + 4 * in_b + (in_b == 0 ? copy2 : 2)] ^= 0x40;
+                poke(bank_b_device, image);
+                reload();
+                for (const uint32_t check : {0u, SRAM_MODE_NOCHECK}) {
+                    configure(SRAM_MODE_DUAL | check);
+                    bytes from_copy(r.length + 8, 0xEE);
+                    const int32_t copy_result =
+                        sram().vem_sram_read(r.offset, from_copy.data() + 4, r.length);
+                    EXPECT_EQ(requests(), lines{});
+                    configure(SRAM_MODE_DUAL | SRAM_MODE_DIRECT | check);
+                    bytes from_device(r.length + 8, 0xEE);
+                    EXPECT_EQ(copy_result,
+                              sram().vem_sram_read(r.offset, from_device.data() + 4, r.length));
+                    EXPECT_TRUE(same_bytes(from_copy, from_device));
+                }
+            }
+        }
+    }
+}
+
 } // namespace
