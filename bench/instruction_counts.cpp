@@ -8,6 +8,7 @@
 //   encode:<kernel>      the encoding of 1 MiB by one kernel
 //   readword:<layout>    word reads from the shadow (plain, mirrored, dual)
 //   lock_pair            a lock and unlock of the library lock
+//   chosen               prints "kernel <name>": the kernel the library uses
 //
 // <kernel> is portable, sse2 or avx2; a kernel this CPU cannot run is
 // reported as "unavailable".
@@ -112,6 +113,8 @@ int main(int argc, char **argv) {
                 vem_sram_readword((4 * i) & 0xFFFF);
         });
         std::printf("calls %d\n", calls);
+    } else if (what == "chosen") {
+        std::printf("kernel %s\n", razaziz::chosen_kernels().name);
     } else if (what == "lock_pair") {
         CRITICAL_SECTION lock;
         InitializeCriticalSection(&lock);
@@ -123,7 +126,7 @@ int main(int argc, char **argv) {
         });
         std::printf("calls %d\n", calls);
     } else {
-        std::fprintf(stderr, "usage: %s read | decode:K | encode:K | readword:L | lock_pair\n",
+        std::fprintf(stderr, "usage: %s read | decode:K | encode:K | readword:L | lock_pair | chosen\n",
                      argv[0]);
         return 2;
     }

@@ -25,11 +25,5 @@ run_host build
 run_host build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 run_host build-asan -DRAZAZIZ_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
 
-echo "== benchmarks"
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON \
-  -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
-ninja -C build-bench
-./build-bench/bench/mirror_codec_bench --benchmark_min_time=0.01 >/dev/null
-./build-bench/bench/transfer_bench --benchmark_min_time=0.01 >/dev/null
-
-bash scripts/windows-tests.sh
+bash scripts/windows-tests.sh -DRAZAZIZ_BENCH=ON
+bash scripts/bench-smoke.sh

@@ -1,0 +1,32 @@
+// razaziz.dll under wine: a mirrored read of n logical bytes served from
+// the shadow, over memcpy of the 2n device bytes, at 4K, 64K and 1M, the
+// way the host build measures it (mirrored_read_case.h). The DLL is the
+// shipped one, loaded from beside this program with its device calls
+// redirected to the simulator linked in here. Prints one line per figure:
+//   dll_mirrored_read/<n> ratio <median ratio>
+// --quick runs each figure briefly (CI).
+#include <cstdint>
+#include <cstdio>
+
+#include "library.h"
+#include "mirrored_read_case.h"
+#include "rb24sim.h"
+
+int main(int argc, char **argv) {
+    const bench::ratio_plan plan = bench::plan_from_args(argc, argv);
+    const razaziz_api &api = load_razaziz();
+    if (rb24sim_attach(16u << 20) != 0 || api.vem_sram_access(SRAM_MODE_MIRROR) != 0) {
+        std::fprintf(stderr, "cannot configure the mirrored layout\n");
+        return 1;
+    }
+    for (const uint32_t n : {4096u, 65536u, 1u << 20}) {
+        const double ratio = bench::mirrored_read_ratio(
+            [&](uint32_t offset, void *buffer, uint32_t length) {
+                return api.vem_sram_read(offset, buffer, length);
+            },
+            n, plan);
+        std::printf("dll_mirrored_read/%u ratio %.4f\n", n, ratio);
+    }
+    unload_razaziz();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# CI's run of the benchmarks: built (Release) and run once, briefly, to
+# prove they work; nothing is asserted about time (scripts/bench.sh
+# measures). The DLL's benchmark runs from build-win, which
+# scripts/windows-tests.sh builds with -DRAZAZIZ_BENCH=ON.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export WINEDEBUG=-all
+
+echo "== benchmarks"
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON \
+  -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
+ninja -C build-bench
+for program in mirror_codec_bench transfer_bench; do
+  "./build-bench/bench/$program" --quick >/dev/null
+done
+./build-bench/bench/instruction_counts read >/dev/null
+(cd build-win/bench && wine ./dll_bench.exe --quick >/dev/null)

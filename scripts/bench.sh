@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Measures the library's speed against its references and prints the table
+# of speed goals, each figure beside its goal.
+#
+#   bash scripts/bench.sh            the full run (a few minutes)
+#   bash scripts/bench.sh --quick    every step, briefly: the figures mean nothing
+#
+# How each figure is taken (bench/ratio.h): the library's time over its
+# reference's in the same process, the median of 15 rounds of (reference,
+# library, reference), every program pinned to one core (BENCH_CORE, the
+# last core by default) with taskset. A quiet machine gives steady figures;
+# other load shows as spread between runs, most at 16M, where the memory
+# bus is shared. Instruction counts come from callgrind and do not depend on
+# load.
+#
+# Builds: build-bench (host, Release) and build-win-bench (razaziz.dll,
+# Release, run under wine). Raw results stay in build-bench/results.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=()
+[ "${1:-}" = "--quick" ] && quick=(--quick)
+
+bash scripts/setup.sh
+export WINEDEBUG=-all
+core=${BENCH_CORE:-$(($(nproc) - 1))}
+pin=(taskset -c "$core")
+results=build-bench/results
+mkdir -p "$results"
+
+echo "== build (Release): build-bench, build-win-bench"
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON \
+  -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
+ninja -C build-bench >/dev/null
+cmake -S . -B build-win-bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
+ninja -C build-win-bench >/dev/null
+
+echo "== timed, pinned to core $core"
+for program in transfer_bench mirror_codec_bench; do
+  echo "   $program"
+  "${pin[@]}" "build-bench/bench/$program" "${quick[@]}" --benchmark_format=json \
+    --benchmark_out="$results/$program.json" --benchmark_out_format=json >/dev/null 2>&1
+done
+echo "   razaziz.dll under wine"
+(cd build-win-bench/bench && "${pin[@]}" wine ./dll_bench.exe "${quick[@]}") >"$results/dll_bench.txt"
+
+echo "== counted by callgrind"
+counts=build-bench/bench/instruction_counts
+: >"$results/instructions.txt"
+for work in read decode:avx2 decode:sse2 decode:portable encode:avx2 encode:sse2 \
+  encode:portable readword:plain readword:mirrored readword:dual lock_pair; do
+  per=$("$counts" "$work")
+  if [ "$per" = "unavailable" ]; then
+    echo "$work unavailable" >>"$results/instructions.txt"
+    continue
+  fi
+  collected=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=measured \
+    "$counts" "$work" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+  echo "$work $collected $per" >>"$results/instructions.txt"
+done
+chosen=$("$counts" chosen)
+
+python3 - "$results" "$chosen" "$core" "${quick[@]}" <<'EOF'
+import json, sys
+
+results, chosen, core = sys.argv[1], sys.argv[2].split()[1], sys.argv[3]
+rounds = "3 short rounds (--quick: these figures mean nothing)" if len(sys.argv) > 4 else "15 rounds"
+
+def ratios(program):
+    with open(f"{results}/{program}.json") as f:
+        runs = json.load(f)["benchmarks"]
+    return {r["name"].replace("/iterations:1", ""): r for r in runs if "ratio" in r}
+
+timed = ratios("transfer_bench")
+codec = ratios("mirror_codec_bench")
+dll = {}
+with open(f"{results}/dll_bench.txt") as f:
+    for line in f:
+        name, _, value = line.split()
+        dll[name] = float(value)
+counts = {}
+with open(f"{results}/instructions.txt") as f:
+    for line in f:
+        parts = line.split()
+        if parts[1] != "unavailable":
+            counts[parts[0]] = int(parts[1]) / int(parts[3])
+
+sizes = {4096: "4K", 65536: "64K", 1 << 20: "1M", 16 << 20: "16M"}
+kernel_index = {"portable": 0, "sse2": 1, "avx2": 2}
+rows = []
+
+def verdict(pairs):
+    return "yes" if all(v <= g for v, g in pairs) else "NO"
+
+def row(what, pairs, fmt="{:.2f}"):
+    rows.append((what, " / ".join(fmt.format(v) for v, _ in pairs),
+                 " / ".join(f"<= {g:g}" for _, g in pairs), verdict(pairs)))
+
+def sized(prefix, ns):
+    return [(timed[f"{prefix}/{n}"]["ratio"], timed[f"{prefix}/{n}"]["goal"]) for n in ns]
+
+all_sizes = list(sizes)
+row("mirrored block read from the shadow, x memcpy(2n), 4K / 64K / 1M / 16M",
+    sized("mirrored_read", all_sizes))
+wide = 0.6 if chosen == "avx2" else 1.2
+row(f"same, instructions per logical byte in vem_sram_read (1 MiB reads, {chosen} kernel)",
+    [(counts["read"], wide)], "{:.3f}")
+for k, goal in (("avx2", 0.6), ("sse2", 1.2)):
+    if f"decode:{k}" in counts:
+        row(f"  the {k} decoder alone, instructions per logical byte", [(counts[f"decode:{k}"], goal)],
+            "{:.3f}")
+row("dual-bank block read from the shadow, x the mirrored read of the range, 4K / 64K / 1M / 16M",
+    sized("dual_read", all_sizes))
+encode = [(codec[f"codec/op:1/kernel:{kernel_index[chosen]}/bytes:{n}"]["ratio"],
+           codec[f"codec/op:1/kernel:{kernel_index[chosen]}/bytes:{n}"]["goal"]) for n in all_sizes]
+row(f"mirrored encode for block writes ({chosen}), x memcpy(2n), 4K / 64K / 1M / 16M", encode)
+for k in ("avx2", "sse2"):
+    if f"encode:{k}" in counts:
+        row(f"same, instructions per logical byte ({k})", [(counts[f"encode:{k}"], 0.6)], "{:.3f}")
+row("mirrored block write with the shadow (encode, device write, shadow update), x memcpy(2n), "
+    "64K / 1M / 16M", sized("mirrored_write", [65536, 1 << 20, 16 << 20]))
+scalar = []
+for layout, name in ((0, "plain"), (1, "mirrored"), (2, "dual")):
+    got = [timed[f"scalar_read/layout:{layout}/width:{w}"] for w in (1, 2, 4)]
+    scalar.append((name, min(g["ratio"] for g in got), max(g["ratio"] for g in got),
+                   got[0]["goal"]))
+rows.append(("scalar reads from the shadow (byte to dword), x one lock pair of the library lock: "
+             "plain / mirrored / dual",
+             " / ".join(f"{lo:.2f}-{hi:.2f}" for _, lo, hi, _ in scalar),
+             " / ".join(f"<= {g:g}" for _, _, _, g in scalar),
+             verdict([(hi, g) for _, _, hi, g in scalar])))
+row("plain block read from the shadow, x (memcpy(n) + one lock pair), 4K / 64K / 1M / 16M",
+    sized("plain_read", all_sizes))
+host = [timed[f"mirrored_read/{n}"]["ratio"] for n in (4096, 65536, 1 << 20)]
+wine = [dll[f"dll_mirrored_read/{n}"] for n in (4096, 65536, 1 << 20)]
+rows.append(("razaziz.dll under wine, mirrored read from the shadow, x memcpy(2n), 4K / 64K / 1M "
+             "(host build's ratio)",
+             " / ".join(f"{w:.2f} ({h:.2f})" for w, h in zip(wine, host)),
+             "within 1.5x of the host's: <= " + " / ".join(f"{1.5 * h:.2f}" for h in host),
+             verdict([(w, 1.5 * h) for w, h in zip(wine, host)])))
+
+print(f"\nSpeed goals (pinned to core {core}; ratios are medians of {rounds} of reference, "
+      f"library, reference; the library chose the {chosen} kernel)\n")
+print("| what | ratio | goal | met |")
+print("|---|---|---|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+
+print("\nEvery kernel alone, x memcpy(2n) of the same bytes, 4K / 64K / 1M / 16M:\n")
+print("| kernel | decode | encode |")
+print("|---|---|---|")
+for k, i in kernel_index.items():
+    if f"codec/op:0/kernel:{i}/bytes:4096" not in codec:
+        print(f"| {k} | not run by this CPU | |")
+        continue
+    dec = " / ".join(f"{codec[f'codec/op:0/kernel:{i}/bytes:{n}']['ratio']:.2f}" for n in all_sizes)
+    enc = " / ".join(f"{codec[f'codec/op:1/kernel:{i}/bytes:{n}']['ratio']:.2f}" for n in all_sizes)
+    print(f"| {k} | {dec} | {enc} |")
+
+print("\nInstructions (callgrind):\n")
+print("| work | instructions |")
+print("|---|---|")
+for work, label in (("read", "vem_sram_read, mirrored, 1 MiB from the shadow, per byte"),
+                    ("decode:avx2", "avx2 decoder, per byte"), ("decode:sse2", "sse2 decoder, per byte"),
+                    ("decode:portable", "portable decoder, per byte"),
+                    ("encode:avx2", "avx2 encoder, per byte"), ("encode:sse2", "sse2 encoder, per byte"),
+                    ("encode:portable", "portable encoder, per byte"),
+                    ("readword:plain", "vem_sram_readword, plain, per call"),
+                    ("readword:mirrored", "vem_sram_readword, mirrored, per call"),
+                    ("readword:dual", "vem_sram_readword, dual-bank, per call"),
+                    ("lock_pair", "one lock pair of the library lock")):
+    value = counts.get(work)
+    print(f"| {label} | {'not run by this CPU' if value is None else f'{value:.3f}'} |")
+EOF
