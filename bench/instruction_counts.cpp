@@ -126,7 +126,8 @@ int main(int argc, char **argv) {
         });
         std::printf("calls %d\n", calls);
     } else {
-        std::fprintf(stderr, "usage: %s read | decode:K | encode:K | readword:L | lock_pair | chosen\n",
+        std::fprintf(stderr,
+                     "usage: %s read | decode:K | encode:K | readword:L | lock_pair | chosen\n",
                      argv[0]);
         return 2;
     }
