@@ -16,7 +16,7 @@ namespace {
 
 using razaziz::mirror_kernel_set;
 
-bench::ratio_plan plan;
+const bench::ratio_plan &plan = bench::program_plan;
 
 double encode_goal(int64_t n) {
     if (n <= 4096)
@@ -66,11 +66,3 @@ BENCHMARK(codec)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    plan = bench::plan_from_args(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

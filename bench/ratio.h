@@ -16,10 +16,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include <windows.h> // QueryPerformanceCounter: wine's steady_clock ticks in 15 us
 #else
 #include <chrono>
 #endif
@@ -47,6 +44,9 @@ inline ratio_plan plan_from_args(int &argc, char **argv) {
     argc = kept;
     return plan;
 }
+
+// The plan of the Google Benchmark programs (benchmark_main.cpp).
+extern ratio_plan program_plan;
 
 inline double now_seconds() {
 #ifdef _WIN32

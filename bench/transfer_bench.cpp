@@ -26,7 +26,7 @@
 
 namespace {
 
-bench::ratio_plan plan;
+const bench::ratio_plan &plan = bench::program_plan;
 
 // 64 MiB: 16 MiB of logical bytes in each bank of the dual-bank layout.
 constexpr uint32_t device_size = 64u << 20;
@@ -170,11 +170,3 @@ BENCHMARK(scalar_read)
 BENCHMARK(plain_read)->Apply([](auto *b) { sizes(b); });
 
 } // namespace
-
-int main(int argc, char **argv) {
-    plan = bench::plan_from_args(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

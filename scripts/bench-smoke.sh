@@ -15,4 +15,4 @@ for program in mirror_codec_bench transfer_bench; do
   "./build-bench/bench/$program" --quick >/dev/null
 done
 ./build-bench/bench/instruction_counts read >/dev/null
-(cd build-win/bench && wine ./dll_bench.exe --quick >/dev/null)
+(cd build-win/src && wine ./dll_bench.exe --quick >/dev/null)

@@ -43,7 +43,7 @@ for program in transfer_bench mirror_codec_bench; do
     --benchmark_out="$results/$program.json" --benchmark_out_format=json >/dev/null 2>&1
 done
 echo "   razaziz.dll under wine"
-(cd build-win-bench/bench && "${pin[@]}" wine ./dll_bench.exe "${quick[@]}") >"$results/dll_bench.txt"
+(cd build-win-bench/src && "${pin[@]}" wine ./dll_bench.exe "${quick[@]}") >"$results/dll_bench.txt"
 
 echo "== counted by callgrind"
 counts=build-bench/bench/instruction_counts

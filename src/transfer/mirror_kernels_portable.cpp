@@ -2,7 +2,7 @@
 // i686 baseline has no vector unit). Each block loop has a fixed trip
 // count, so the compiler unrolls it and, where the target has vectors,
 // vectorises it.
-#include "transfer/mirror_kernels.h"
+#include "transfer/mirror_blocks.h"
 
 namespace razaziz {
 
@@ -11,23 +11,21 @@ namespace {
 struct portable_ops {
     static constexpr size_t block = mirror_block_words;
 
-    static bool clean_block(const uint8_t *dwords) {
+    static void narrow_block(const uint8_t *dwords, uint8_t *dst) {
+        kernel_words::narrowed(dwords, dst, block);
+    }
+
+    // Checks the block; with place set, stores copy 1 when it is clean.
+    template <bool place> static bool checked(const uint8_t *dwords, uint8_t *dst) {
         uint32_t differ = 0;
         for (size_t i = 0; i < block; ++i) {
             const uint32_t value = razaziz_load_le32(dwords + 4 * i);
             differ |= value ^ (value >> 16);
         }
-        return (differ & 0xFFFFu) == 0;
-    }
-
-    static void narrow_block(const uint8_t *dwords, uint8_t *dst) {
-        kernel_words::narrowed(dwords, dst, block);
-    }
-
-    static bool decode_block(const uint8_t *dwords, uint8_t *dst) {
-        if (!clean_block(dwords))
+        if ((differ & 0xFFFFu) != 0)
             return false;
-        narrow_block(dwords, dst);
+        if (place)
+            narrow_block(dwords, dst);
         return true;
     }
 
@@ -42,6 +40,6 @@ struct portable_ops {
 
 } // namespace
 
-RAZAZIZ_MIRROR_KERNELS(portable_kernels, "portable", , portable_ops)
+RAZAZIZ_MIRROR_KERNELS(portable_kernels, "portable", portable_ops)
 
 } // namespace razaziz

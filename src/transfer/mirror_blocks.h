@@ -1,0 +1,259 @@
+// The loops every mirrored-word kernel shares, over blocks of
+// mirror_block_words words: a kernel of one instruction set supplies the
+// block steps (Ops below), and these loops walk a range with them.
+//
+// A block is checked whole in registers and stored only when it is clean,
+// so the clean path has one branch per block. A block whose check fails is
+// redone word by word, which places the words before the difference and
+// touches nothing after it. A range that is no multiple of the block ends
+// with one more block laid over its last words: the words it repeats are
+// clean and get the same bytes again. Ranges shorter than a block go word
+// by word.
+//
+// Ops, each step on one block (static, inline, of its instruction set):
+//   template <bool place> bool checked(const uint8_t *dwords, uint8_t *dst)
+//                                          check; with place, store copy 1 if clean
+//   void narrow_block(const uint8_t *dwords, uint8_t *dst)  copy 1, unchecked
+//   void encode_block(const uint8_t *src, uint8_t *dwords)
+//   bool holds_block(const uint8_t *dwords, const uint8_t *src)
+// The vector kernels get theirs from vector_blocks, written once over the
+// primitives of their vector unit.
+//
+// A kernel file includes this between RAZAZIZ_TARGET_PUSH and
+// RAZAZIZ_TARGET_POP (mirror_kernels.h): everything here then compiles for
+// its instruction set, and lives in an unnamed namespace, so that each
+// kernel file has its own copy and no copy made for one instruction set
+// can stand in for another's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "razaziz_layout.h"
+#include "transfer/mirror_kernels.h"
+
+#define RAZAZIZ_KERNEL_LOOP inline __attribute__((always_inline))
+
+namespace razaziz {
+namespace {
+
+namespace kernel_words {
+
+RAZAZIZ_KERNEL_LOOP bool copies_agree(const uint8_t *dword) {
+    const uint32_t value = razaziz_load_le32(dword);
+    return ((value ^ (value >> 16)) & 0xFFFFu) == 0;
+}
+
+RAZAZIZ_KERNEL_LOOP void narrow(const uint8_t *dword, uint8_t *dst) {
+    dst[0] = dword[0];
+    dst[1] = dword[1];
+}
+
+RAZAZIZ_KERNEL_LOOP size_t checked(const uint8_t *dwords, uint8_t *dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (!copies_agree(dwords + 4 * i))
+            return i;
+        narrow(dwords + 4 * i, dst + 2 * i);
+    }
+    return n;
+}
+
+RAZAZIZ_KERNEL_LOOP size_t clean(const uint8_t *dwords, size_t n) {
+    size_t i = 0;
+    while (i < n && copies_agree(dwords + 4 * i))
+        ++i;
+    return i;
+}
+
+RAZAZIZ_KERNEL_LOOP void narrowed(const uint8_t *dwords, uint8_t *dst, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        narrow(dwords + 4 * i, dst + 2 * i);
+}
+
+RAZAZIZ_KERNEL_LOOP void encoded(const uint8_t *src, uint8_t *dwords, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        dwords[4 * i] = dwords[4 * i + 2] = src[2 * i];
+        dwords[4 * i + 1] = dwords[4 * i + 3] = src[2 * i + 1];
+    }
+}
+
+RAZAZIZ_KERNEL_LOOP bool held(const uint8_t *dwords, const uint8_t *src, size_t n) {
+    uint32_t differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t word = razaziz_load_le16(src + 2 * i);
+        differ |= razaziz_load_le32(dwords + 4 * i) ^ (word | (word << 16));
+    }
+    return differ == 0;
+}
+
+} // namespace kernel_words
+
+template <typename Ops> struct block_loops {
+    static constexpr size_t block = mirror_block_words;
+
+    // Runs step(first word of a block) over n >= block words: whole blocks
+    // from word 0, then the last block of the range where n is no multiple
+    // of it. Returns n, or the first word not known done when a step fails.
+    template <typename Step> RAZAZIZ_KERNEL_LOOP static size_t blocks(size_t n, Step step) {
+        size_t done = 0;
+        for (; done + block <= n; done += block)
+            if (!step(done))
+                return done;
+        if (done < n && !step(n - block))
+            return done;
+        return n;
+    }
+
+    // The same for steps that cannot fail.
+    template <typename Step> RAZAZIZ_KERNEL_LOOP static void every_block(size_t n, Step step) {
+        blocks(
+            n, [&](size_t i) __attribute__((always_inline)) {
+                step(i);
+                return true;
+            });
+    }
+
+    RAZAZIZ_KERNEL_LOOP static size_t decode_checked(const uint8_t *dwords, uint8_t *dst,
+                                                     size_t n) {
+        const size_t done =
+            n < block ? 0
+                      : blocks(
+                            n, [&](size_t i) __attribute__((always_inline)) {
+                                return Ops::template checked<true>(dwords + 4 * i, dst + 2 * i);
+                            });
+        if (done == n)
+            return n;
+        return done + kernel_words::checked(dwords + 4 * done, dst + 2 * done, n - done);
+    }
+
+    RAZAZIZ_KERNEL_LOOP static size_t clean_words(const uint8_t *dwords, size_t n) {
+        const size_t done =
+            n < block ? 0
+                      : blocks(
+                            n, [&](size_t i) __attribute__((always_inline)) {
+                                return Ops::template checked<false>(dwords + 4 * i, nullptr);
+                            });
+        if (done == n)
+            return n;
+        return done + kernel_words::clean(dwords + 4 * done, n - done);
+    }
+
+    RAZAZIZ_KERNEL_LOOP static void decode_unchecked(const uint8_t *dwords, uint8_t *dst,
+                                                     size_t n) {
+        if (n < block)
+            return kernel_words::narrowed(dwords, dst, n);
+        every_block(n, [&](size_t i) { Ops::narrow_block(dwords + 4 * i, dst + 2 * i); });
+    }
+
+    RAZAZIZ_KERNEL_LOOP static void encode(const uint8_t *src, uint8_t *dwords, size_t n) {
+        if (n < block)
+            return kernel_words::encoded(src, dwords, n);
+        every_block(n, [&](size_t i) { Ops::encode_block(src + 2 * i, dwords + 4 * i); });
+    }
+
+    RAZAZIZ_KERNEL_LOOP static bool holds(const uint8_t *dwords, const uint8_t *src, size_t n) {
+        if (n < block)
+            return kernel_words::held(dwords, src, n);
+        return blocks(
+                   n, [&](size_t i) __attribute__((always_inline)) {
+                       return Ops::holds_block(dwords + 4 * i, src + 2 * i);
+                   }) == n;
+    }
+};
+
+// The block steps of a vector unit V, whose vectors hold V::dwords
+// double-words each. V supplies (static, inline, of its instruction set):
+//   vector load(const uint8_t *), store(uint8_t *, vector), zero()
+//   vector copy1(vector), copy2(vector)   each double-word's copy, sign-extended
+//   vector bit_or(vector, vector), bit_xor(vector, vector)
+//   vector pack(vector a, vector b)       the 16-bit values of a then b, in order
+//   void doubled(vector words, vector &low, vector &high)
+//                                         each word twice: the double-words of
+//                                         words' first and second half
+//   bool low_halves_zero(vector), all_zero(vector)
+// Copy 2, shifted down with its sign, is both what the check compares copy 1
+// with and, packed with signed saturation (which keeps every such value),
+// the bytes a clean block places.
+template <typename V> struct vector_blocks {
+    using vector = typename V::vector;
+    static constexpr size_t pairs = mirror_block_words / (2 * V::dwords);
+    static constexpr size_t in = 4 * V::dwords;  // bytes of double-words a vector holds
+    static constexpr size_t out = 2 * V::dwords; // bytes of words
+
+    template <bool place>
+    RAZAZIZ_KERNEL_LOOP static bool checked(const uint8_t *dwords, uint8_t *dst) {
+        vector packed[pairs];
+        vector differ = V::zero();
+        for (size_t k = 0; k < pairs; ++k) {
+            const vector a = V::load(dwords + 2 * in * k);
+            const vector b = V::load(dwords + 2 * in * k + in);
+            const vector copy2_a = V::copy2(a);
+            const vector copy2_b = V::copy2(b);
+            differ = V::bit_or(differ, V::bit_or(V::bit_xor(a, copy2_a), V::bit_xor(b, copy2_b)));
+            packed[k] = V::pack(copy2_a, copy2_b);
+        }
+        if (!V::low_halves_zero(differ))
+            return false;
+        for (size_t k = 0; place && k < pairs; ++k)
+            V::store(dst + 2 * out * k, packed[k]);
+        return true;
+    }
+
+    RAZAZIZ_KERNEL_LOOP static void narrow_block(const uint8_t *dwords, uint8_t *dst) {
+        for (size_t k = 0; k < pairs; ++k)
+            V::store(dst + 2 * out * k, V::pack(V::copy1(V::load(dwords + 2 * in * k)),
+                                                V::copy1(V::load(dwords + 2 * in * k + in))));
+    }
+
+    RAZAZIZ_KERNEL_LOOP static void encode_block(const uint8_t *src, uint8_t *dwords) {
+        for (size_t k = 0; k < pairs; ++k) {
+            vector low, high;
+            V::doubled(V::load(src + 2 * out * k), low, high);
+            V::store(dwords + 2 * in * k, low);
+            V::store(dwords + 2 * in * k + in, high);
+        }
+    }
+
+    RAZAZIZ_KERNEL_LOOP static bool holds_block(const uint8_t *dwords, const uint8_t *src) {
+        vector differ = V::zero();
+        for (size_t k = 0; k < pairs; ++k) {
+            vector low, high;
+            V::doubled(V::load(src + 2 * out * k), low, high);
+            differ =
+                V::bit_or(differ, V::bit_or(V::bit_xor(V::load(dwords + 2 * in * k), low),
+                                            V::bit_xor(V::load(dwords + 2 * in * k + in), high)));
+        }
+        return V::all_zero(differ);
+    }
+};
+
+} // namespace
+} // namespace razaziz
+
+// The entry points of one kernel and its table. Each entry point is
+// flattened: every step it calls is compiled into it, whatever the inliner
+// would weigh.
+#define RAZAZIZ_MIRROR_KERNELS(table, label, Ops)                                                  \
+    namespace {                                                                                    \
+    __attribute__((flatten))                                                                       \
+    size_t table##_decode_checked(const uint8_t *dwords, uint8_t *dst, size_t n) {                 \
+        return block_loops<Ops>::decode_checked(dwords, dst, n);                                   \
+    }                                                                                              \
+    __attribute__((flatten)) void table##_decode_unchecked(const uint8_t *dwords, uint8_t *dst,    \
+                                                           size_t n) {                             \
+        block_loops<Ops>::decode_unchecked(dwords, dst, n);                                        \
+    }                                                                                              \
+    __attribute__((flatten)) size_t table##_clean_words(const uint8_t *dwords, size_t n) {         \
+        return block_loops<Ops>::clean_words(dwords, n);                                           \
+    }                                                                                              \
+    __attribute__((flatten)) void table##_encode(const uint8_t *src, uint8_t *dwords, size_t n) {  \
+        block_loops<Ops>::encode(src, dwords, n);                                                  \
+    }                                                                                              \
+    __attribute__((flatten)) bool table##_holds(const uint8_t *dwords, const uint8_t *src,         \
+                                                size_t n) {                                        \
+        return block_loops<Ops>::holds(dwords, src, n);                                            \
+    }                                                                                              \
+    }                                                                                              \
+    const mirror_kernels table = {                                                                 \
+        label,          table##_decode_checked, table##_decode_unchecked, table##_clean_words,     \
+        table##_encode, table##_holds};
