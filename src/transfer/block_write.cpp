@@ -29,15 +29,22 @@ bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&e
     return device_write(device_offset, edge, dword_bytes);
 }
 
+// Runs of this many words or more are encoded into the shadow with stores
+// past the caches: 8 MiB of double-words, more than a run's shadow bytes
+// that any cache keeps for the next read.
+constexpr uint32_t streamed_run_words = 2u << 20;
+
 // The shadow takes a whole run by encoding the source words again, which
 // reads half the bytes that copying the staged double-words would; a
 // short write's bytes are copied.
 void shadow_put_run(uint32_t at, const uint8_t *stage, const uint8_t *src, uint32_t n,
                     uint32_t count) {
-    if (count == dword_bytes * n && state.shadow != nullptr)
-        encode_words(src, state.shadow + at, n);
-    else
+    if (count != dword_bytes * n || state.shadow == nullptr)
         shadow_put(at, count, stage);
+    else if (n >= streamed_run_words)
+        encode_words_streaming(src, state.shadow + at, n);
+    else
+        encode_words(src, state.shadow + at, n);
 }
 
 bool write_run(const pieces &p, const uint8_t *src) {

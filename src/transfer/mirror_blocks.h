@@ -15,6 +15,9 @@
 //                                          check; with place, store copy 1 if clean
 //   void narrow_block(const uint8_t *dwords, uint8_t *dst)  copy 1, unchecked
 //   void encode_block(const uint8_t *src, uint8_t *dwords)
+//   void stream_block(const uint8_t *src, uint8_t *dwords)  the same, past the caches,
+//                                          to dwords on a boundary of stream_bytes
+//   void end_streams()                     orders streamed stores before later ones
 //   bool holds_block(const uint8_t *dwords, const uint8_t *src)
 // The vector kernels get theirs from vector_blocks, written once over the
 // primitives of their vector unit.
@@ -151,6 +154,23 @@ template <typename Ops> struct block_loops {
         every_block(n, [&](size_t i) { Ops::encode_block(src + 2 * i, dwords + 4 * i); });
     }
 
+    // Words up to the first double-word on a boundary of stream_bytes go
+    // the ordinary way, then whole blocks are streamed, then the rest.
+    RAZAZIZ_KERNEL_LOOP static void encode_streaming(const uint8_t *src, uint8_t *dwords,
+                                                     size_t n) {
+        const auto address = reinterpret_cast<uintptr_t>(dwords);
+        const size_t lead =
+            (Ops::stream_bytes - address % Ops::stream_bytes) % Ops::stream_bytes / 4;
+        if (address % 4 != 0 || n < lead + block)
+            return encode(src, dwords, n);
+        kernel_words::encoded(src, dwords, lead);
+        size_t done = lead;
+        for (; done + block <= n; done += block)
+            Ops::stream_block(src + 2 * done, dwords + 4 * done);
+        Ops::end_streams();
+        encode(src + 2 * done, dwords + 4 * done, n - done);
+    }
+
     RAZAZIZ_KERNEL_LOOP static bool holds(const uint8_t *dwords, const uint8_t *src, size_t n) {
         if (n < block)
             return kernel_words::held(dwords, src, n);
@@ -163,7 +183,10 @@ template <typename Ops> struct block_loops {
 
 // The block steps of a vector unit V, whose vectors hold V::dwords
 // double-words each. V supplies (static, inline, of its instruction set):
-//   vector load(const uint8_t *), store(uint8_t *, vector), zero()
+//   vector load(const uint8_t *), zero()
+//   template <bool streamed> void store(uint8_t *, vector)
+//                                         streamed: past the caches, on a vector boundary
+//   void end_streams()                    orders streamed stores before later ones
 //   vector copy1(vector), copy2(vector)   each double-word's copy, sign-extended
 //   vector bit_or(vector, vector), bit_xor(vector, vector)
 //   vector pack(vector a, vector b)       the 16-bit values of a then b, in order
@@ -195,24 +218,35 @@ template <typename V> struct vector_blocks {
         if (!V::low_halves_zero(differ))
             return false;
         for (size_t k = 0; place && k < pairs; ++k)
-            V::store(dst + 2 * out * k, packed[k]);
+            V::template store<false>(dst + 2 * out * k, packed[k]);
         return true;
     }
 
     RAZAZIZ_KERNEL_LOOP static void narrow_block(const uint8_t *dwords, uint8_t *dst) {
         for (size_t k = 0; k < pairs; ++k)
-            V::store(dst + 2 * out * k, V::pack(V::copy1(V::load(dwords + 2 * in * k)),
-                                                V::copy1(V::load(dwords + 2 * in * k + in))));
+            V::template store<false>(dst + 2 * out * k,
+                                     V::pack(V::copy1(V::load(dwords + 2 * in * k)),
+                                             V::copy1(V::load(dwords + 2 * in * k + in))));
     }
 
-    RAZAZIZ_KERNEL_LOOP static void encode_block(const uint8_t *src, uint8_t *dwords) {
+    static constexpr size_t stream_bytes = in;
+
+    template <bool streamed>
+    RAZAZIZ_KERNEL_LOOP static void encoded(const uint8_t *src, uint8_t *dwords) {
         for (size_t k = 0; k < pairs; ++k) {
             vector low, high;
             V::doubled(V::load(src + 2 * out * k), low, high);
-            V::store(dwords + 2 * in * k, low);
-            V::store(dwords + 2 * in * k + in, high);
+            V::template store<streamed>(dwords + 2 * in * k, low);
+            V::template store<streamed>(dwords + 2 * in * k + in, high);
         }
     }
+    RAZAZIZ_KERNEL_LOOP static void encode_block(const uint8_t *src, uint8_t *dwords) {
+        encoded<false>(src, dwords);
+    }
+    RAZAZIZ_KERNEL_LOOP static void stream_block(const uint8_t *src, uint8_t *dwords) {
+        encoded<true>(src, dwords);
+    }
+    RAZAZIZ_KERNEL_LOOP static void end_streams() { V::end_streams(); }
 
     RAZAZIZ_KERNEL_LOOP static bool holds_block(const uint8_t *dwords, const uint8_t *src) {
         vector differ = V::zero();
@@ -249,11 +283,19 @@ template <typename V> struct vector_blocks {
     __attribute__((flatten)) void table##_encode(const uint8_t *src, uint8_t *dwords, size_t n) {  \
         block_loops<Ops>::encode(src, dwords, n);                                                  \
     }                                                                                              \
+    __attribute__((flatten)) void table##_encode_streaming(const uint8_t *src, uint8_t *dwords,    \
+                                                           size_t n) {                             \
+        block_loops<Ops>::encode_streaming(src, dwords, n);                                        \
+    }                                                                                              \
     __attribute__((flatten)) bool table##_holds(const uint8_t *dwords, const uint8_t *src,         \
                                                 size_t n) {                                        \
         return block_loops<Ops>::holds(dwords, src, n);                                            \
     }                                                                                              \
     }                                                                                              \
-    const mirror_kernels table = {                                                                 \
-        label,          table##_decode_checked, table##_decode_unchecked, table##_clean_words,     \
-        table##_encode, table##_holds};
+    const mirror_kernels table = {label,                                                           \
+                                  table##_decode_checked,                                          \
+                                  table##_decode_unchecked,                                        \
+                                  table##_clean_words,                                             \
+                                  table##_encode,                                                  \
+                                  table##_encode_streaming,                                        \
+                                  table##_holds};

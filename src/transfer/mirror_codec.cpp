@@ -81,6 +81,10 @@ void encode_words(const uint8_t *src, uint8_t *dwords, size_t n) {
     chosen_kernels().encode(src, dwords, n);
 }
 
+void encode_words_streaming(const uint8_t *src, uint8_t *dwords, size_t n) {
+    chosen_kernels().encode_streaming(src, dwords, n);
+}
+
 bool holds_words(const uint8_t *dwords, const uint8_t *src, size_t n) {
     return chosen_kernels().holds(dwords, src, n);
 }

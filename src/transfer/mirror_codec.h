@@ -23,6 +23,9 @@ size_t clean_words(const uint8_t *dwords, size_t n);
 
 // Encodes the 2·n bytes of src into n double-words holding both copies.
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n);
+// The same with stores past the caches where the kernel has them: for
+// ranges far larger than the caches whose bytes nothing reads again soon.
+void encode_words_streaming(const uint8_t *src, uint8_t *dwords, size_t n);
 
 // True when the n double-words hold both copies of the 2·n bytes of src.
 bool holds_words(const uint8_t *dwords, const uint8_t *src, size_t n);
@@ -48,13 +51,14 @@ inline void merge_byte(uint8_t *dword, uint32_t odd, uint8_t value) {
 // branch per block. Ranges of fewer words go word by word.
 inline constexpr size_t mirror_block_words = 32;
 
-// One kernel: the four loops above (decode_words split by its check).
+// One kernel: the loops above (decode_words split by its check).
 struct mirror_kernels {
     const char *name;
     size_t (*decode_checked)(const uint8_t *dwords, uint8_t *dst, size_t n);
     void (*decode_unchecked)(const uint8_t *dwords, uint8_t *dst, size_t n);
     size_t (*clean_words)(const uint8_t *dwords, size_t n);
     void (*encode)(const uint8_t *src, uint8_t *dwords, size_t n);
+    void (*encode_streaming)(const uint8_t *src, uint8_t *dwords, size_t n);
     bool (*holds)(const uint8_t *dwords, const uint8_t *src, size_t n);
 };
 

@@ -23,9 +23,13 @@ struct avx2_unit {
     static inline vector load(const uint8_t *at) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
     }
-    static inline void store(uint8_t *at, vector value) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), value);
+    template <bool streamed> static inline void store(uint8_t *at, vector value) {
+        if (streamed)
+            _mm256_stream_si256(reinterpret_cast<__m256i *>(at), value);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), value);
     }
+    static inline void end_streams() { _mm_sfence(); }
     static inline vector zero() { return _mm256_setzero_si256(); }
     static inline vector copy1(vector v) { return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16); }
     static inline vector copy2(vector v) { return _mm256_srai_epi32(v, 16); }

@@ -32,6 +32,10 @@ struct portable_ops {
     static void encode_block(const uint8_t *src, uint8_t *dwords) {
         kernel_words::encoded(src, dwords, block);
     }
+    // No stores past the caches: streaming encodes as usual.
+    static constexpr size_t stream_bytes = 4;
+    static void stream_block(const uint8_t *src, uint8_t *dwords) { encode_block(src, dwords); }
+    static void end_streams() {}
 
     static bool holds_block(const uint8_t *dwords, const uint8_t *src) {
         return kernel_words::held(dwords, src, block);

@@ -20,9 +20,13 @@ struct sse2_unit {
     static inline vector load(const uint8_t *at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
     }
-    static inline void store(uint8_t *at, vector value) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), value);
+    template <bool streamed> static inline void store(uint8_t *at, vector value) {
+        if (streamed)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(at), value);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(at), value);
     }
+    static inline void end_streams() { _mm_sfence(); }
     static inline vector zero() { return _mm_setzero_si128(); }
     static inline vector copy1(vector v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
     static inline vector copy2(vector v) { return _mm_srai_epi32(v, 16); }

@@ -164,6 +164,8 @@ TEST_P(mirror_kernel_test, stops_at_the_first_of_two_differences) {
     }
 }
 
+// Streamed or not, and for every destination alignment, the streamed one
+// starting on a vector boundary after a few words.
 TEST_P(mirror_kernel_test, encodes_and_checks_every_length_and_alignment) {
     std::mt19937 random(17);
     for (size_t n = 0; n <= longest; ++n) {
@@ -174,12 +176,15 @@ TEST_P(mirror_kernel_test, encodes_and_checks_every_length_and_alignment) {
             placed source(2 * n, from, 0);
             std::copy(words.data(), words.data() + 2 * n, source.data());
             for (size_t to = 0; to < alignments; ++to) {
-                placed got(4 * n, to, 0xEE);
-                placed want = got;
-                kernel().encode(source.data(), got.data(), n);
+                placed want(4 * n, to, 0xEE);
                 model_encode(source.data(), want.data(), n);
-                ASSERT_EQ(got.memory, want.memory) << where(n, from, to);
-                ASSERT_TRUE(kernel().holds(got.data(), source.data(), n)) << where(n, from, to);
+                for (const auto encode : {kernel().encode, kernel().encode_streaming}) {
+                    placed got(4 * n, to, 0xEE);
+                    encode(source.data(), got.data(), n);
+                    ASSERT_EQ(got.memory, want.memory)
+                        << where(n, from, to) << (encode == kernel().encode ? "" : ", streamed");
+                }
+                ASSERT_TRUE(kernel().holds(want.data(), source.data(), n)) << where(n, from, to);
             }
         }
     }
