@@ -127,4 +127,16 @@ TEST_F(large_mirrored_range, PiecesDecodeAsOneRange) {
     EXPECT_TRUE(same_bytes(buffer, want));
 }
 
+// A written run long enough to reach the copy by stores past the caches
+// leaves the copy equal to the device, across the pieces and at both edges.
+TEST_F(large_mirrored_range, LongRunsReachTheCopy) {
+    attach(device_size);
+    configure(SRAM_MODE_MIRROR);
+    const uint32_t offset = 5;
+    const uint32_t length = device_size / 2 - 10;
+    const bytes data = pattern(length, 7);
+    ASSERT_EQ(sram().vem_sram_write(offset, data.data(), length), static_cast<int32_t>(length));
+    EXPECT_TRUE(same_bytes(copy_image(0, device_size), peek(0, device_size)));
+}
+
 } // namespace
