@@ -80,6 +80,7 @@ inline const uint8_t *fetch_view_of(uint32_t device_offset, uint8_t *staging, Le
 inline const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging) {
     return fetch_view_of(device_offset, staging, [length] { return length; });
 }
+
 // A read-back of written bytes: from the device, then into the shadow.
 bool read_back(uint32_t device_offset, void *dst, uint32_t length);
 // To the device; the shadow takes exactly the bytes the driver reported
