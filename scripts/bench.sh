@@ -90,8 +90,8 @@ sizes = {4096: "4K", 65536: "64K", 1 << 20: "1M", 16 << 20: "16M"}
 kernel_index = {"portable": 0, "sse2": 1, "avx2": 2}
 rows = []
 
-def verdict(pairs):
-    return "yes" if all(v <= g for v, g in pairs) else "NO"
+def verdict(pairs):  # one word per figure
+    return " / ".join("yes" if v <= g else "NO" for v, g in pairs)
 
 def row(what, pairs, fmt="{:.2f}"):
     rows.append((what, " / ".join(fmt.format(v) for v, _ in pairs),
