@@ -43,9 +43,10 @@ inline void shadow_get(uint32_t device_offset, void *dst, uint32_t length) {
 
 // Reads are served from the shadow: the mode reads from it and it is
 // loaded. A loaded shadow implies an open link: only the release closes
-// the link, and it drops the shadow.
+// the link, and it drops the shadow. Code is laid out for this case: a
+// read from the device costs far more than a jump anyway.
 inline bool reads_from_shadow() {
-    return !state.mode.reads_device && state.shadow_loaded;
+    return __builtin_expect(!state.mode.reads_device && state.shadow_loaded, 1);
 }
 
 // The engines' device access. Each opens the link first and fails when it

@@ -8,8 +8,9 @@
 
 namespace razaziz {
 
+// Laid out of the way of the ranges that pass.
 inline bool exceeds(uint64_t offset, uint64_t length, uint64_t bound) {
-    return offset + length > bound;
+    return __builtin_expect(offset + length > bound, 0);
 }
 
 // The range test of the ordinary exported functions.

@@ -42,12 +42,14 @@ const uint8_t *fetch_clipped(uint32_t dev, uint8_t *local, uint32_t n) {
     return fetch_view_of(dev, local, [=] { return std::min(n, state.device_size - dev); });
 }
 
+// Refusals and differing copies are laid out of the way of reads that
+// succeed.
 bool guarded(uint32_t dev) {
-    return dev >= state.guard_limit;
+    return __builtin_expect(dev >= state.guard_limit, 0);
 }
 
 scalar mirrored_value(uint32_t copy1, uint32_t copy2) {
-    if (copy1 != copy2 && state.mode.compares_copies)
+    if (__builtin_expect(copy1 != copy2, 0) && state.mode.compares_copies)
         return failure;
     return {copy1, true};
 }
