@@ -1,7 +1,7 @@
 // Encoding and decoding of mirrored words: each 16-bit word w of the store
 // is the device double-word w | w << 16, copy 1 in the low half.
 //
-// The word loops run in kernels of one instruction set each (mirror_kernels
+// The word loops run in kernels of one instruction set each (mirror_blocks.h
 // and mirror_kernels_<set>.cpp): portable C++, SSE2 and AVX2. The library
 // takes the best one this CPU runs, chosen once, at the first use; a DLL
 // built for any i686 CPU therefore still loads and works on one without SSE2.
