@@ -138,7 +138,8 @@ uint32_t width_mask(uint32_t width) {
 // Bank A first: a failure there ends the call. The two values must agree
 // at the width, also without the comparison of copies. The engine is a
 // template argument, so that each export is one inlined path.
-template <scalar_reader engine> scalar read_value_banks(uint32_t offset, uint32_t width) {
+template <scalar_reader engine>
+[[gnu::always_inline]] inline scalar read_value_banks(uint32_t offset, uint32_t width) {
     const scalar a = engine(offset);
     if (!a.ok || bank_count(state.mode.layout) == 1 || state.device_size == 0)
         return a;
@@ -150,12 +151,21 @@ template <scalar_reader engine> scalar read_value_banks(uint32_t offset, uint32_
     return b;
 }
 
+// The banks read from the device, apart: the path from the shadow then
+// holds no call and keeps few registers, and the device's path costs a
+// call more beside its requests.
+template <scalar_reader engine>
+[[gnu::noinline, gnu::cold]] scalar read_value_banks_apart(uint32_t offset, uint32_t width) {
+    return read_value_banks<engine>(offset, width);
+}
+
 template <scalar_reader engine, typename Result>
 Result read_value(uint32_t offset, uint32_t width, Result failed) {
     return with_library_lock(failed, [&]() -> Result {
         if (range_exceeded(offset, width))
             return 0;
-        const scalar got = read_value_banks<engine>(offset, width);
+        const scalar got = reads_from_shadow() ? read_value_banks<engine>(offset, width)
+                                               : read_value_banks_apart<engine>(offset, width);
         return got.ok ? static_cast<Result>(got.value) : failed;
     });
 }
