@@ -7,7 +7,7 @@ target_sources(razaziz PRIVATE
   ${RAZAZIZ_WINDOWS_DIR}/dll_entry.cpp
   ${RAZAZIZ_WINDOWS_DIR}/version.rc)
 set_source_files_properties(${RAZAZIZ_WINDOWS_DIR}/version.rc PROPERTIES
-  INCLUDE_DIRECTORIES ${RAZAZIZ_GENERATED})
+  INCLUDE_DIRECTORIES "${RAZAZIZ_GENERATED};${RAZAZIZ_GENERATED_INCLUDE}")
 
 set_target_properties(razaziz PROPERTIES
   OUTPUT_NAME razaziz

@@ -58,11 +58,19 @@
  *   Nothing is logged and no error code is kept for later.
  *
  * All multi-byte values are little-endian.
+ *
+ * Version
+ *   RAZAZIZ_VERSION_MAJOR, RAZAZIZ_VERSION_MINOR, RAZAZIZ_VERSION_PATCH and
+ *   the text RAZAZIZ_VERSION_TEXT ("major.minor.patch") name the release
+ *   of these headers; razaziz_version.h, installed beside this header,
+ *   holds them.
  */
 #ifndef RAZAZIZ_H
 #define RAZAZIZ_H
 
 #include <stdint.h>
+
+#include "razaziz_version.h"
 
 #ifdef _WIN32
 #define RAZAZIZ_CALL __stdcall

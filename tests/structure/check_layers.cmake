@@ -4,7 +4,7 @@
 # record library and the tools are applications that use the public headers
 # and their own.
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake
-set(public "razaziz\\.h|razaziz_layout\\.h|rb24sim\\.h")
+set(public "razaziz\\.h|razaziz_layout\\.h|razaziz_version\\.h|rb24sim\\.h")
 # folder | what its files may include (a regular expression)
 set(rules
   "src/protocol|(${public})"

@@ -1,7 +1,8 @@
 # Checks the tables of razaziz.dll that a Windows program relies on:
 #   exports  exactly the functions razaziz.h declares, by their plain names;
 #   imports  KERNEL32.dll and msvcrt.dll only, so no runtime DLL must ship;
-#   version  a VERSIONINFO with the project version, part number and revision.
+#   version  a VERSIONINFO whose file and product versions are the project
+#            version, with the part number and the revision in strings of their own.
 # cmake -DDLL=... -DHEADER=... -DOBJDUMP=... -DWINDRES=... -DVERSION=...
 #       -DPART_NUMBER=... -DREVISION=... -P check_dll_tables.cmake
 foreach(var DLL HEADER OBJDUMP WINDRES VERSION PART_NUMBER REVISION)
@@ -74,16 +75,23 @@ string(REPLACE "." ", " numbers "${VERSION}")
 if(NOT info MATCHES "FILEVERSION ${numbers}, 0")
   failure("no VERSIONINFO with FILEVERSION ${VERSION}")
 endif()
-foreach(value IN ITEMS "\"FileVersion\", \"${VERSION}\"" "\"FileDescription\", \"[^\"]+\""
-                       "\"ProductName\", \"[^\"]+\"")
+if(NOT info MATCHES "PRODUCTVERSION ${numbers}, 0")
+  failure("no VERSIONINFO with PRODUCTVERSION ${VERSION}")
+endif()
+foreach(value IN ITEMS "\"FileDescription\", \"[^\"]+\"" "\"ProductName\", \"[^\"]+\"")
   if(NOT info MATCHES "VALUE ${value}")
     failure("no VALUE ${value} in the VERSIONINFO")
   endif()
 endforeach()
-foreach(text IN ITEMS "${PART_NUMBER}" "${REVISION}")
-  string(FIND "${info}" "${text}" at)
+# Texts compared whole: the version strings are the number alone.
+foreach(pair IN ITEMS "FileVersion=${VERSION}" "ProductVersion=${VERSION}"
+                      "PartNumber=${PART_NUMBER}" "Revision=${REVISION}")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 text)
+  string(FIND "${info}" "VALUE \"${name}\", \"${text}\"\n" at)
   if(at EQUAL -1)
-    failure("\"${text}\" is not in the VERSIONINFO")
+    failure("no VALUE \"${name}\", \"${text}\" in the VERSIONINFO")
   endif()
 endforeach()
 
