@@ -8,9 +8,8 @@ cd "$(dirname "$0")/.."
 export WINEDEBUG=-all
 
 echo "== benchmarks"
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON \
-  -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
-ninja -C build-bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench
 for program in mirror_codec_bench transfer_bench; do
   "./build-bench/bench/$program" --quick >/dev/null
 done

@@ -8,8 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-ninja -C "$root/build" sramctl
+(cd "$root" && cmake --preset gcc >/dev/null && cmake --build --preset gcc --target sramctl)
 
 sramctl=$root/build/tools/sramctl/sramctl
 work=$(mktemp -d)

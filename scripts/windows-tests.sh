@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds razaziz.dll and its tests with mingw-w64 (build-win) and runs them
-# under 32-bit wine. Extra arguments go to cmake at configure time.
+# Builds razaziz.dll and its tests with mingw-w64 (the mingw preset,
+# build-win) and runs them under 32-bit wine. Extra arguments go to cmake at
+# configure time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export WINEDEBUG=-all
 
-echo "== build-win"
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-ninja -C build-win
-ctest --test-dir build-win --output-on-failure -j "$(nproc)"
+echo "== mingw"
+cmake --preset mingw "$@" >/dev/null
+cmake --build --preset mingw
+ctest --preset mingw
