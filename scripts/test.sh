@@ -2,8 +2,8 @@
 # Sets up what is missing, builds every target and runs every test, one
 # stage a line: the format check, the host builds of CMakePresets.json (gcc,
 # clang, ASan+UBSan, Release), the benchmarks (built and run once, briefly),
-# and the 32-bit Windows DLL under wine. Any warning is an error; any failure
-# fails the run.
+# the 32-bit Windows DLL under wine, and the install with its downstream
+# consumers. Any warning is an error; any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,5 +29,6 @@ preset release
 
 bash scripts/windows-tests.sh -DRAZAZIZ_BENCH=ON
 bash scripts/bench-smoke.sh
+bash scripts/downstream.sh
 
 echo "== all stages passed in $((SECONDS - started)) s"
