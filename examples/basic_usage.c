@@ -84,8 +84,9 @@ int main(void) {
         return fail("reading the exception log");
 
     /* 6. Release: the library configures once more, then frees its buffers
-     *    and closes the link. */
-    if (vem_sram_access(APP_MODE | SRAM_MODE_RELEASE) != 0)
+     *    and closes the link. SRAM_MODE_DIRECT keeps that configuring to
+     *    one size request: no shadow is loaded only to be freed. */
+    if (vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE) != 0)
         return fail("releasing the library");
     printf("released\n");
     return 0;

@@ -6,18 +6,42 @@
  * this interface.
  *
  * Calling order
- *   1. Configure with vem_sram_access(mode). Every function marked "locks"
- *      below works only while the library is configured: the latest
- *      vem_sram_access returned 0 and did not release. Otherwise it returns
- *      its failure value and touches nothing. vem_sas_registration is the
- *      one exception: on a library that never saw a device it configures
- *      the plain layout with direct device access itself.
- *   2. vem_sram_access and vem_sram_size change the mode, the sizes and the
- *      buffers without the lock: call them while no other call of the
- *      library is in progress.
- *   3. All other functions may be called from several threads at once; the
- *      ones marked "locks" hold one re-entrant library lock for all of
- *      their work. vem_sram_inventory and sram_validation_res take no lock.
+ *   A program takes these steps:
+ *   1. Configure: vem_sram_access(mode), the mode byte naming the layout
+ *      and the options (SRAM_MODE_MIRROR | SRAM_MODE_VERIFY, say). It opens
+ *      the device, allocates the 16 MiB work buffer and, unless the mode has
+ *      SRAM_MODE_DIRECT, reads the whole device into the shadow. 0 means
+ *      configured.
+ *   2. Register the SAS area, when the program keeps an exception log or
+ *      uses the area: vem_sas_registration(), which empties the log
+ *      (vem_res_mem_registration() sets the same area apart for the
+ *      reserved block alone).
+ *   3. Re-read the size: vem_sram_size(). A registration takes its 4096
+ *      bytes off the usable size only at the next sizing; until then the
+ *      size from step 1 still reaches into the area.
+ *   4. Work: transfers, scalars, the log, the areas, from any thread.
+ *   5. Release: vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE). A
+ *      release configures once more with its mode byte before it frees the
+ *      buffers, deletes the lock, closes the link and gives the device
+ *      handle back: on a configured library, with SRAM_MODE_DIRECT, that
+ *      costs one size request to the driver and the close. With a mode
+ *      lacking it, a library that holds no loaded shadow reads the whole
+ *      device into one first, only to free it.
+ *      A later vem_sram_access opens the device anew; the registration
+ *      outlives the release, so the area stays set apart without step 2.
+ *   The rules behind these steps:
+ *   - Every function marked "locks" below works only while the library is
+ *     configured: the latest vem_sram_access returned 0 and did not
+ *     release. Otherwise it returns its failure value and touches nothing.
+ *     vem_sas_registration is the one exception: on a library that never
+ *     saw a device it configures the plain layout with direct device access
+ *     itself.
+ *   - vem_sram_access and vem_sram_size change the mode, the sizes and the
+ *     buffers without the lock: call them while no other call of the
+ *     library is in progress.
+ *   - All other functions may be called from several threads at once; the
+ *     ones marked "locks" hold one re-entrant library lock for all of
+ *     their work. vem_sram_inventory and sram_validation_res take no lock.
  *
  * Layouts (chosen by the mode byte)
  *   plain     one device byte per logical byte.
