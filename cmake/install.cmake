@@ -14,7 +14,8 @@ include(CMakePackageConfigHelpers)
 # The simulated driver is the Linux build's device; on Windows it only
 # serves the tests.
 set(RAZAZIZ_INSTALLED_LIBRARIES
-  razaziz)
+  razaziz
+  razaziz_record)
 if(NOT WIN32)
   list(APPEND RAZAZIZ_INSTALLED_LIBRARIES
     rb24sim)
@@ -27,9 +28,11 @@ endif()
 set(RAZAZIZ_INSTALLED_DOCS
   README.md
   CHANGELOG.md
-  docs/device-layout.md)
+  docs/device-layout.md
+  docs/records.md)
 set(RAZAZIZ_INSTALLED_EXAMPLES
-  examples/basic_usage.c)
+  examples/basic_usage.c
+  examples/record_power_cuts.c)
 
 set(RAZAZIZ_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/razaziz)
 # Shared objects beside each other, programs in bin/: each finds what it
@@ -63,13 +66,13 @@ install(TARGETS ${RAZAZIZ_INSTALLED_LIBRARIES} EXPORT razazizTargets
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 foreach(library IN LISTS RAZAZIZ_INSTALLED_LIBRARIES)
   razaziz_install_split_debug(${library} ${RAZAZIZ_LIBRARY_DESTINATION})
+  # A DLL's <name>.lib for MSVC linkers and the .def its import libraries
+  # are made from, beside lib<name>.dll.a.
+  if(WIN32)
+    get_target_property(link_files ${library} RAZAZIZ_WINDOWS_LINK_FILES)
+    install(FILES ${link_files} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
 endforeach()
-if(WIN32)
-  # razaziz.lib for MSVC linkers and the .def the import libraries are made
-  # from, beside librazaziz.dll.a.
-  get_target_property(RAZAZIZ_WINDOWS_LINK_FILES razaziz RAZAZIZ_WINDOWS_LINK_FILES)
-  install(FILES ${RAZAZIZ_WINDOWS_LINK_FILES} DESTINATION ${CMAKE_INSTALL_LIBDIR})
-endif()
 
 foreach(program IN LISTS RAZAZIZ_INSTALLED_PROGRAMS)
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${RAZAZIZ_BIN_TO_LIB}")

@@ -2,9 +2,10 @@
 # The library as an application developer gets it. The builds of the
 # release and mingw presets are installed into temporary prefixes, and what
 # each install placed is held to the lists of README.md ("Using the
-# library"); the prefixes are then moved, and four consumer programs
-# (tests/downstream) are built from outside the tree against them and run
-# where there is no device, each expecting razaziz.h's no-device results:
+# library"); the prefixes are then moved, and consumer programs
+# (tests/downstream) are built from outside the tree against them in four
+# ways and run where there is no device, expecting razaziz.h's no-device
+# results (and, through find_package, razaziz_record.h's):
 #   (a) find_package(razaziz) on the host;
 #   (b) pkg-config on the host;
 #   (c) find_package(razaziz) under the mingw toolchain, run under wine;
@@ -48,15 +49,16 @@ check_files() { # system
   fi
 }
 
-# Installed binaries are stripped and name their debug file beside them.
-check_split() { # objdump, binaries...
-  local objdump=$1 binary
-  shift
-  for binary in "$@"; do
-    "$objdump" -h "$binary" | grep -q '\.gnu_debuglink' || fail "$binary has no .gnu_debuglink"
-    ! "$objdump" -h "$binary" | grep -q '\.debug_info' || fail "$binary keeps its debug information"
-    "$objdump" -h "$binary.debug" | grep -q '\.debug_info' || fail "$binary.debug holds no debug information"
-  done
+# Installed binaries (each with a .debug file beside it, as the lists say)
+# are stripped and name that file in their .gnu_debuglink.
+check_split() { # system, objdump
+  local debug binary
+  while read -r debug; do
+    binary=${debug%.debug}
+    "$2" -h "$binary" | grep -q '\.gnu_debuglink' || fail "$binary has no .gnu_debuglink"
+    ! "$2" -h "$binary" | grep -q '\.debug_info' || fail "$binary keeps its debug information"
+    "$2" -h "$debug" | grep -q '\.debug_info' || fail "$debug holds no debug information"
+  done < <(find "$work/$1" -name '*.debug')
 }
 
 echo "== downstream: install"
@@ -66,8 +68,8 @@ check_files linux
 check_files windows
 linux=$work/linux
 windows=$work/windows
-check_split objdump "$linux/lib/librazaziz.so.1.0.0" "$linux/lib/librb24sim.so.1.0.0" "$linux/bin/sramctl"
-check_split i686-w64-mingw32-objdump "$windows/bin/razaziz.dll" "$windows/bin/sramctl.exe"
+check_split linux objdump
+check_split windows i686-w64-mingw32-objdump
 readelf -d "$linux/lib/librazaziz.so.1.0.0" | grep -q 'SONAME.*\[librazaziz\.so\.1\]' ||
   fail "librazaziz.so has no versioned soname"
 # The installed programs start from the moved prefix: their RUNPATHs hold.
@@ -78,6 +80,7 @@ echo "== downstream (a): find_package on the host"
 cmake -S "$consumer" -B "$work/a" -G Ninja -DCMAKE_PREFIX_PATH="$linux" >/dev/null
 cmake --build "$work/a"
 "$work/a/consumer"
+"$work/a/record_consumer"
 
 echo "== downstream (b): pkg-config on the host"
 export PKG_CONFIG_PATH=$linux/lib/pkgconfig
@@ -93,6 +96,7 @@ cmake -S "$consumer" -B "$work/c" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/t
   -Drazaziz_DIR="$windows/lib/cmake/razaziz" >/dev/null
 cmake --build "$work/c"
 bash scripts/wine-run.sh "$work/c/consumer.exe"
+bash scripts/wine-run.sh "$work/c/record_consumer.exe"
 
 echo "== downstream (d): the MSVC ABI, clang and lld-link against razaziz.lib, under wine"
 mkdir "$work/d"
