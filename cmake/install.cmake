@@ -29,7 +29,8 @@ set(RAZAZIZ_INSTALLED_DOCS
   README.md
   CHANGELOG.md
   docs/device-layout.md
-  docs/records.md)
+  docs/records.md
+  docs/linux-device.md)
 set(RAZAZIZ_INSTALLED_EXAMPLES
   examples/basic_usage.c
   examples/record_power_cuts.c)

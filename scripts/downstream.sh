@@ -17,7 +17,8 @@ cd "$root"
 
 bash scripts/setup.sh
 export WINEDEBUG=-all
-unset RB24SIM_IMAGE # no device: the consumers see what razaziz.h promises then
+# No device: the consumers see what razaziz.h promises then.
+unset RAZAZIZ_DEVICE RB24SIM_IMAGE
 
 consumer=$root/tests/downstream
 work=$(mktemp -d)
