@@ -7,13 +7,14 @@
 #include "device.h"
 #include "json_text.h"
 #include "library_calls.h"
+#include "razaziz.h"
 
 namespace sramctl {
 
 namespace {
 
-// The project's version, given by the build until razaziz.h carries its own.
-constexpr const char *project_version = SRAMCTL_VERSION;
+// The release of the razaziz headers sramctl is built with, which is its own.
+constexpr const char *project_version = RAZAZIZ_VERSION_TEXT;
 
 struct library_identity {
     std::string part_number;
