@@ -23,9 +23,10 @@
  * (a file whose name starts with "ro:" is named as ./ro:...).
  *
  * Each attach, attach_image or detach replaces the device: handles open on
- * the old one are closed, and pending faults, stuck bytes and the trace are
- * dropped. The exclusive flag and the inventory reply stay as set. A failed
- * attach leaves the device as it was.
+ * the old one go dead (every request on them fails, they no longer count as
+ * open, and closing one succeeds, as for a handle of a removed device), and
+ * pending faults, stuck bytes and the trace are dropped. The exclusive flag and the inventory reply
+ * stay as set. A failed attach leaves the device as it was.
  *
  * Trace: every driver-side call is one event, failures included, oldest
  * first. The first 1,000,000 events since the last clear are kept; later
@@ -45,7 +46,8 @@
  * up to it and fails; from then on the device has no power and every
  * request fails, as on a machine whose supply is gone. Power returns with
  * rb24sim_restore_power (or any attach): the device keeps its bytes, and
- * handles, faults, stuck bytes and the trace are fresh, as after an attach.
+ * handles (dead ones), faults, stuck bytes and the trace are fresh, as after
+ * an attach.
  * An image file holds every byte the device stored before the cut, so a
  * fresh rb24sim_attach_image of it serves as well.
  *
@@ -135,6 +137,7 @@ RB24SIM_API void rb24sim_restore_power(void);
 /* 1 while the device has power, 0 after a cut until power returns. */
 RB24SIM_API int rb24sim_has_power(void);
 
+/* Handles open on the device now attached; dead ones do not count. */
 RB24SIM_API uint32_t rb24sim_open_handles(void);
 /* While on, an open fails while another handle is open. */
 RB24SIM_API void rb24sim_set_exclusive(int on);

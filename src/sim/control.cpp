@@ -132,7 +132,7 @@ void rb24sim_clear_trace(void) {
 
 uint32_t rb24sim_open_handles(void) {
     locked_state state;
-    return static_cast<uint32_t>(state->handles.size());
+    return static_cast<uint32_t>(state->live_handles());
 }
 
 void rb24sim_cut_power_after(uint32_t bytes) {

@@ -36,7 +36,7 @@ void attach_from_environment(sim_state &state) {
 
 bool may_open(const sim_state &state, const char *path) {
     return path != nullptr && std::strcmp(path, rb24::device_path) == 0 && state.dev != nullptr &&
-           !(state.exclusive && !state.handles.empty()) && state.next_handle < INTPTR_MAX;
+           !(state.exclusive && state.live_handles() != 0) && state.next_handle < INTPTR_MAX;
 }
 
 int transfer(uint32_t request, intptr_t handle, uint8_t *read_to, const uint8_t *write_from,

@@ -44,7 +44,9 @@ void sim_state::replace_device(std::unique_ptr<device> next) {
 }
 
 void sim_state::restore_power() {
-    handles.clear();
+    for (auto &[number, open] : handles) {
+        open.dead = true;
+    }
     faults.clear();
     if (dev) {
         dev->unstick_all();
@@ -55,7 +57,15 @@ void sim_state::restore_power() {
 
 open_handle *sim_state::find(intptr_t handle) {
     const auto it = handles.find(handle);
-    return it == handles.end() ? nullptr : &it->second;
+    return it == handles.end() || it->second.dead ? nullptr : &it->second;
+}
+
+size_t sim_state::live_handles() const {
+    size_t live = 0;
+    for (const auto &[number, open] : handles) {
+        live += open.dead ? 0 : 1;
+    }
+    return live;
 }
 
 locked_state::locked_state() : state_(&the_state()) {

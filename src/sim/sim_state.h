@@ -22,6 +22,10 @@ namespace rb24sim {
 
 struct open_handle {
     uint32_t position = 0;
+    // The device it was opened on is gone (replaced, or its power lost):
+    // every request on it fails and it no longer counts as open, but it
+    // stays a handle until it is closed, as a handle of a removed device does.
+    bool dead = false;
 };
 
 using inventory_reply = std::array<uint8_t, rb24::inventory_reply_size>;
@@ -43,15 +47,17 @@ struct sim_state {
     // open has looked at RB24SIM_IMAGE: the environment is asked only once.
     bool device_chosen = false;
 
-    // What attach, attach_image and detach do: a new device (or none), its
-    // handles, faults, stuck bytes, trace and power all fresh.
+    // What attach, attach_image and detach do: a new device (or none), no
+    // live handles, faults, stuck bytes, trace and power all fresh.
     void replace_device(std::unique_ptr<device> next);
 
     // Power returns to the device it had: its bytes stay, everything else is
     // fresh as after an attach.
     void restore_power();
 
+    // A live handle, or nullptr for one that is dead or was never given.
     open_handle *find(intptr_t handle);
+    size_t live_handles() const;
 };
 
 class locked_state {

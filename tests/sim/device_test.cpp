@@ -17,8 +17,9 @@ TEST_F(device_test, attach_replaces_the_device_and_starts_it_fresh) {
     EXPECT_EQ(rb24sim_open_handles(), 0u);
     EXPECT_EQ(rb24sim_trace(nullptr, 0), 0u);
     EXPECT_EQ(peek(0, 8), std::vector<uint8_t>(8, 0)) << "all zero, nothing stuck";
-    EXPECT_EQ(get_size(old_handle).ok, 0) << "handles on the old device are closed";
-    EXPECT_EQ(rb24sim_driver_close(old_handle), 0);
+    EXPECT_EQ(get_size(old_handle).ok, 0) << "handles on the old device are dead";
+    EXPECT_EQ(rb24sim_driver_close(old_handle), 1) << "a dead handle is given back";
+    EXPECT_EQ(rb24sim_driver_close(old_handle), 0) << "once";
 
     const intptr_t handle = open_sram();
     EXPECT_GT(handle, 0) << "the pending open fault went with the old device";

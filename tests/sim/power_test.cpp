@@ -52,6 +52,8 @@ TEST_F(power_test, power_returns_with_the_bytes_kept_and_everything_else_fresh) 
     EXPECT_TRUE(trace().empty());
     EXPECT_EQ(peek(0, 4), (std::vector<uint8_t>{1, 2, 0, 0}));
     EXPECT_EQ(peek(20, 1), std::vector<uint8_t>{0}) << "stuck bytes are dropped";
+    EXPECT_EQ(get_size(handle).ok, 0) << "an old handle is dead";
+    EXPECT_EQ(rb24sim_driver_close(handle), 1) << "and given back by a close";
     const intptr_t again = open_sram();
     ASSERT_GT(again, 0);
     EXPECT_EQ(write(again, counting_bytes(8, 1)).count, 8u) << "no limit any more";
