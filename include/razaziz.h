@@ -36,12 +36,21 @@
  *     vem_sas_registration is the one exception: on a library that never
  *     saw a device it configures the plain layout with direct device access
  *     itself.
- *   - vem_sram_access and vem_sram_size change the mode, the sizes and the
- *     buffers without the lock: call them while no other call of the
- *     library is in progress.
- *   - All other functions may be called from several threads at once; the
- *     ones marked "locks" hold one re-entrant library lock for all of
- *     their work. vem_sram_inventory and sram_validation_res take no lock.
+ *   - vem_sram_access and vem_sram_size change the mode, the sizes, the
+ *     buffers and the lock itself, which other calls use without a lock of
+ *     their own: call them while no other call of the library is in
+ *     progress. That holds for a release and the configuration after it
+ *     too; a call that overlaps them may meet a deleted lock or buffer.
+ *   - All other functions may be called from several threads at once, also
+ *     on a library that is not configured yet. The ones marked "locks" hold
+ *     one re-entrant library lock for all of their work;
+ *     vem_sram_inventory and sram_validation_res take none on a configured
+ *     library. The first open of the device (by vem_sram_inventory) and the
+ *     configuration that vem_sas_registration makes itself run once, under
+ *     a lock that exists before any call, whichever thread comes first: the
+ *     device is opened once, one handle is held, and a call that overlaps
+ *     them finds the library either not configured (and refuses, as the
+ *     first rule says) or configured completely.
  *
  * Layouts (chosen by the mode byte)
  *   plain     one device byte per logical byte.
@@ -56,6 +65,12 @@
  *   Unless the mode has SRAM_MODE_DIRECT, the library keeps the shadow, an
  *   in-memory image of the whole device read once when it is configured:
  *   reads are served from it, and every write goes to the device and to it.
+ *   While it is loaded the shadow is authoritative: a scalar write in the
+ *   mirrored layouts stores whole device double-words and takes the other
+ *   byte of each word it touches from the shadow, so a change made to the
+ *   device behind the library's back (by another process or a repair tool)
+ *   is undone in that neighbouring byte by the next byte or word write
+ *   there, or by a registration's write of the exception log's count.
  *
  * The device on Linux
  *   At each open the library takes the file that the environment variable
@@ -72,14 +87,18 @@
  *   (rb24sim.h).
  *
  * Results
- *   block transfers    the length on success, 0 on refusal or failure.
+ *   block transfers    the length on success, 0 on refusal or failure. A
+ *                      null buffer with a nonzero length is refused.
  *   scalar reads       the value; 0 when the offset range is refused;
  *                      0xFF (byte) or -1 (word, double-word) on failure.
  *   scalar writes      0 on success or refusal, 0xFF on failure.
  *   vem_sram_access    0 on success, 0xFF on failure.
  *   vem_sram_size,     -1 when the device cannot be opened.
  *   vem_sram_inventory
- *   Nothing is logged and no error code is kept for later.
+ *   Sizes and lengths are at most 2^31 - 1 (INT32_MAX): a device of 2 GiB
+ *   or more gives a store of that many bytes, so no result is negative but
+ *   the failure values above. Nothing is logged and no error code is kept
+ *   for later.
  *
  * All multi-byte values are little-endian.
  *
@@ -142,14 +161,19 @@ typedef struct sram_inventory {
  * SRAM_MODE_RELEASE the library configures and then releases: buffers
  * freed, lock deleted, link closed and the device handle given back, so
  * that the device is free for others. Returns 0 on success, 0xFF when the
- * device cannot be opened or sized, the shadow cannot be loaded, or memory
- * runs out. No lock; see the calling order. */
+ * device cannot be opened or sized (at the open or for the new sizes), the
+ * shadow cannot be loaded, or memory runs out; the library is then not
+ * configured. When closing the device handle fails (at a release, or after
+ * a failed size request), the handle is kept and closed first at the next
+ * open, which fails while it cannot be closed: the library never holds two.
+ * No library lock; see the calling order. */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_access(uint32_t mode);
 
 /* Recomputes and returns the usable size in bytes: the bound of ordinary
  * logical offsets in the current layout, 4096 less once the SAS area is
- * registered. Returns -1 when the device cannot be opened, 0 when the size
- * request fails. No lock; see the calling order. */
+ * registered, and never more than 2^31 - 1. Returns -1 when the device
+ * cannot be opened, 0 when the size request fails. No library lock; see the
+ * calling order. */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_size(void);
 
 /* ---- Block transfers (locks) ------------------------------------------ */
@@ -159,13 +183,14 @@ RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_size(void);
  * SRAM_MODE_NOCHECK); the bytes before it are placed. In the dual-bank
  * layout both banks are read and bank B's bytes and result count.
  * Returns length, or 0 on refusal (offset + length beyond the usable size,
- * length 0) or failure; after 0 the buffer may hold part of the range. */
+ * length 0, buffer NULL) or failure; after a failure the buffer may hold
+ * part of the range, after a refusal it is untouched. */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read(uint32_t offset, void *buffer, uint32_t length);
 
 /* Writes length bytes from buffer at a logical offset, to both banks in the
  * dual-bank layout; with SRAM_MODE_VERIFY reads them back and compares.
- * Returns length, or 0 on refusal or failure (in the dual-bank layout, a
- * failure in either bank). */
+ * Returns length, or 0 on refusal (as for vem_sram_read; nothing is
+ * written) or failure (in the dual-bank layout, a failure in either bank). */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write(uint32_t offset, const void *buffer,
                                                 uint32_t length);
 
@@ -183,7 +208,10 @@ RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_readdword(uint32_t offset);
 
 /* Stores the low 8, 16 or all 32 bits of value at a logical offset. Returns
  * 0 on success and on a refused range, 0xFF on failure. In the dual-bank
- * layout bank B is written only after bank A succeeded. */
+ * layout bank B is written only after bank A succeeded. In the mirrored
+ * layouts a byte, or a word at an odd offset, is stored with the other byte
+ * of each word it touches as the shadow holds it (the device, when no
+ * shadow is loaded; see The shadow above). */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writebyte(uint32_t offset, uint32_t value);
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writeword(uint32_t offset, uint32_t value);
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writedword(uint32_t offset, uint32_t value);
@@ -206,7 +234,8 @@ RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writeexception(uint32_t code);
 /* Transfers bytes at an area offset of the SAS area: 4096 bytes in the
  * plain layout, 2048 in the mirrored and dual-bank layouts (in both banks
  * there). Returns length, or 0 before a registration, when offset + length
- * passes the area, or on failure. */
+ * passes the area, for a NULL buffer with a nonzero length (nothing is
+ * touched), or on failure. */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read_SAS(uint32_t offset, void *buffer, uint32_t length);
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write_SAS(uint32_t offset, const void *buffer,
                                                     uint32_t length);
@@ -219,22 +248,24 @@ RAZAZIZ_API int32_t RAZAZIZ_CALL vem_res_mem_registration(void);
 
 /* Transfers bytes at a block offset of the reserved block, which starts 4096
  * bytes below the usable size and ends at the logical size. Locks. Returns
- * length, or 0 when the range leaves the block or the transfer fails. */
+ * length, or 0 when the range leaves the block, for a NULL buffer with a
+ * nonzero length (nothing is touched), or when the transfer fails. */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read_res(uint32_t offset, void *buffer, uint32_t length);
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write_res(uint32_t offset, const void *buffer,
                                                     uint32_t length);
 
 /* 1 when offset + length (taken in full) passes the logical size, else 0.
- * No lock. */
+ * No lock on a configured library. */
 RAZAZIZ_API int32_t RAZAZIZ_CALL sram_validation_res(uint32_t offset, uint32_t length);
 
 /* ---- Identification ---------------------------------------------------- */
 
-/* Fills record (must not be NULL) with the driver's three texts and the
- * library's part number and revision. Needs no configured library; opens
- * the device if needed. No lock. Returns 0, or -1 when the device cannot be
- * opened (record untouched). When the driver refuses the request the
- * result is 0 and the record is untouched. */
+/* Fills record with the driver's three texts and the library's part number
+ * and revision. Needs no configured library; opens the device if needed.
+ * No library lock. Returns 0, or -1 when the device cannot be opened or
+ * record is NULL (then nothing is opened); the record is untouched then.
+ * When the driver refuses the request the result is 0 and the record is
+ * untouched. */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_inventory(sram_inventory *record);
 
 #ifdef __cplusplus

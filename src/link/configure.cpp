@@ -1,18 +1,25 @@
 // Configuring and sizing the library: vem_sram_access and vem_sram_size.
-// Neither takes the library lock; callers make them while no other call of
-// the library is in progress.
+// Both hold the setup lock, but not the library lock: callers make them
+// while no other call of the library is in progress.
+#include "link/configure.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "link/access_mode.h"
 #include "link/driver.h"
 #include "link/link.h"
 #include "link/registration.h"
-#include "link/state.h"
+#include "link/setup_lock.h"
 #include "razaziz_layout.h"
 
 namespace razaziz {
 
 namespace {
+
+// Sizes are signed 32-bit results: a device of 2 GiB or more gives a store of
+// this many bytes, and its bytes above are out of reach.
+constexpr uint32_t largest_store = static_cast<uint32_t>(INT32_MAX);
 
 void release() {
     close_link();
@@ -25,9 +32,23 @@ void release() {
     state.lock_ready = false;
 }
 
+// The sizes of the current mode from a new size request. False when the
+// request failed; the sizes are then 0.
+bool compute_sizes() {
+    uint32_t reported = 0;
+    const bool answered = driver::query_size(state.device, reported);
+    // Never more than the device opened: the shadow and every bound follow that size.
+    const uint32_t size = answered ? std::min(reported, state.device_size) : 0;
+    const razaziz_layout layout = state.mode.layout;
+    state.logical_size = std::min(razaziz_logical_size(layout, size), largest_store);
+    state.usable_size = razaziz_usable_size(state.logical_size, area_set_apart(layout));
+    return answered;
+}
+
 // Everything after the device is open: the lock, the buffers, the shadow and
-// the sizes of the new mode. False when a buffer or the shadow is missing.
-bool configure() {
+// the sizes of the new mode. False when a buffer, the shadow or the sizes
+// are missing.
+bool configure_open_library() {
     if (!state.lock_ready) {
         InitializeCriticalSection(&state.lock);
         state.lock_ready = true;
@@ -39,40 +60,53 @@ bool configure() {
     }
     if (!state.mode.reads_device && !state.shadow_loaded && !load_shadow())
         complete = false;
-    vem_sram_size();
+    if (!compute_sizes())
+        complete = false;
     return complete;
 }
 
 } // namespace
+
+bool configure_library(uint32_t mode) {
+    state.configured.store(false, std::memory_order_relaxed);
+    state.mode = decode_mode(mode); // decides whether a first open loads the shadow
+    if (!open_link())
+        return false;
+    const bool complete = configure_open_library();
+    if (state.mode.releases)
+        release();
+    return complete;
+}
+
+int32_t size_library() {
+    if (!open_link())
+        return RAZAZIZ_NO_DEVICE;
+    compute_sizes();
+    return static_cast<int32_t>(state.usable_size);
+}
+
+void configure_unsized_library() {
+    with_settled_setup([] {
+        if (state.configured.load(std::memory_order_relaxed) || state.device_size != 0)
+            return;
+        const bool complete = configure_library(SRAM_MODE_DIRECT);
+        size_library();
+        publish_configuration(complete);
+    });
+}
 
 } // namespace razaziz
 
 using namespace razaziz;
 
 extern "C" uint8_t RAZAZIZ_CALL vem_sram_access(uint32_t mode) {
-    state.configured = false;
-    state.mode = decode_mode(mode); // decides whether a first open loads the shadow
-    if (!open_link())
-        return RAZAZIZ_FAILED_BYTE;
-    const bool complete = configure();
-    if (state.mode.releases) {
-        release();
-    } else {
-        state.configured = complete;
-    }
+    const setting_up guard;
+    const bool complete = configure_library(mode);
+    publish_configuration(complete && !decode_mode(mode).releases);
     return complete ? 0 : RAZAZIZ_FAILED_BYTE;
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_size(void) {
-    if (!open_link())
-        return RAZAZIZ_NO_DEVICE;
-    uint32_t reported = 0;
-    if (!driver::query_size(state.device, reported))
-        reported = 0;
-    // Never more than the device opened: the shadow and every bound follow that size.
-    const uint32_t size = reported < state.device_size ? reported : state.device_size;
-    const razaziz_layout layout = state.mode.layout;
-    state.logical_size = razaziz_logical_size(layout, size);
-    state.usable_size = razaziz_usable_size(state.logical_size, area_set_apart(layout));
-    return static_cast<int32_t>(state.usable_size);
+    const setting_up guard;
+    return size_library();
 }

@@ -9,8 +9,8 @@ HANDLE open_device() {
                        0, nullptr);
 }
 
-void close_device(HANDLE device) {
-    CloseHandle(device);
+bool close_device(HANDLE device) {
+    return CloseHandle(device) != FALSE;
 }
 
 bool query_size(HANDLE device, uint32_t &size) {

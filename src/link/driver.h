@@ -11,7 +11,8 @@ namespace razaziz::driver {
 
 // CreateFileA of the device for exclusive read and write; INVALID_HANDLE_VALUE on failure.
 HANDLE open_device();
-void close_device(HANDLE device);
+// CloseHandle. False when the handle could not be closed: it is still open.
+bool close_device(HANDLE device);
 
 // IOCTL_SRAM_GET_SIZE. False when the call fails.
 bool query_size(HANDLE device, uint32_t &size);

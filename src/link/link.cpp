@@ -16,11 +16,14 @@ bool holds_handle() {
 }
 
 // The library keeps at most one handle: the release gives it back, and a
-// handle it no longer uses is closed before the device is opened again.
-void close_held_handle() {
-    if (holds_handle())
-        driver::close_device(state.device);
+// handle it no longer uses is closed before the device is opened again. A
+// handle whose close failed is still open and still held; false then, and
+// the next open closes it first.
+bool close_held_handle() {
+    if (holds_handle() && !driver::close_device(state.device))
+        return false;
     state.device = INVALID_HANDLE_VALUE;
+    return true;
 }
 
 // The shadow starts on a page boundary (shadow_alignment): copies out of
@@ -45,7 +48,8 @@ bool allocate_shadow() {
 bool open_link() {
     if (state.link_open)
         return true;
-    close_held_handle();
+    if (!close_held_handle())
+        return false;
     state.device = driver::open_device();
     if (!holds_handle())
         return false;

@@ -18,7 +18,8 @@ bool open_link();
 
 // Closes the link and gives the device handle back, so that the device is
 // free for others (an exclusive driver, a locked device file) until the
-// next open_link.
+// next open_link. A handle whose close fails is kept, and the next
+// open_link closes it first.
 void close_link();
 
 // Loads the whole device into the shadow with one positioned read,

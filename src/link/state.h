@@ -5,6 +5,7 @@
 // value, as the C interface reports it, and nothing allocates per call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "link/access_mode.h"
@@ -26,14 +27,19 @@ struct sram_state {
     char part_number[16] = RAZAZIZ_PART_NUMBER;
     char revision[8] = RAZAZIZ_REVISION;
 
-    CRITICAL_SECTION lock{}; // re-entrant library lock, valid while lock_ready
-    HANDLE device{};         // the one device handle the library holds, if any
-    access_mode mode{};      // decoded mode byte of the latest vem_sram_access
+    SRWLOCK setup = SRWLOCK_INIT; // the setup lock (link/setup_lock.h), ready before any call
+    CRITICAL_SECTION lock{};      // re-entrant library lock, valid while lock_ready
+    HANDLE device{};              // the one device handle the library holds, if any
+    access_mode mode{};           // decoded mode byte of the latest vem_sram_access
+
+    // The latest configuration succeeded and did not release. Stored last,
+    // with release order, once the lock, the buffers and the sizes are in
+    // place; a call that loads it true (acquire order) finds them all.
+    std::atomic<bool> configured{};
 
     bool released{};      // a release happened: open_link no longer loads the shadow
     bool link_open{};     // device is open and device_size is known
     bool lock_ready{};    // lock is initialised
-    bool configured{};    // the latest vem_sram_access returned 0 and did not release
     bool shadow_loaded{}; // shadow holds a completely loaded image of the device
 
     uint8_t *scratch{};    // scratch_size + staging_alignment bytes, from configuration to release

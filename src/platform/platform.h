@@ -1,9 +1,10 @@
 // The seam between the library and the system: the handful of Windows
 // device and lock calls the core makes, by their own names. On Windows they
 // are the system's (<windows.h>); on other hosts posix/windows_api.h
-// declares them, posix/critical_section.cpp answers the lock calls, and
-// posix/device_calls.cpp the device calls through one of two backends, each
-// a folder beside this one. CreateFileA chooses, at every open:
+// declares them, posix/critical_section.cpp and posix/slim_lock.cpp answer
+// the lock calls, and posix/device_calls.cpp the device calls through one of
+// two backends, each a folder beside this one. CreateFileA chooses, at every
+// open:
 //   file_device/  when the environment variable RAZAZIZ_DEVICE names a file:
 //                 that file is the SRAM (an NVMEM file, a PCI memory
 //                 resource, a block or character device, any file), held
@@ -49,6 +50,12 @@
 //       The library lock: re-entrant (the owning thread may enter again and
 //       leaves once per entry), never failing. Initialised before its first
 //       entry and deleted only while no thread holds or waits for it.
+//   AcquireSRWLockExclusive, ReleaseSRWLockExclusive (SRWLOCK, SRWLOCK_INIT)
+//       The setup lock: mutual exclusion, never failing, not re-entrant
+//       (the owning thread never acquires it again before it releases it).
+//       A static SRWLOCK initialised with SRWLOCK_INIT is ready before any
+//       code of the library runs, so it guards the first calls themselves;
+//       it is never deleted.
 #pragma once
 
 #ifdef _WIN32

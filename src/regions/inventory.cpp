@@ -4,6 +4,7 @@
 
 #include "link/driver.h"
 #include "link/link.h"
+#include "link/setup_lock.h"
 #include "link/state.h"
 #include "protocol/rb24_protocol.h"
 #include "razaziz.h"
@@ -26,7 +27,7 @@ template <size_t field> void copy_text(char (&dst)[field], const char *src, size
 } // namespace
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_inventory(sram_inventory *record) {
-    if (!open_link())
+    if (record == nullptr || !with_settled_setup(open_link))
         return RAZAZIZ_NO_DEVICE;
     uint8_t reply[rb24::inventory_reply_size] = {};
     if (!driver::query_inventory(state.device, reply))

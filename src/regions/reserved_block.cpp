@@ -5,6 +5,7 @@
 // when its upper half is the SAS area.
 #include "link/library_lock.h"
 #include "link/range.h"
+#include "link/setup_lock.h"
 #include "link/state.h"
 #include "razaziz_layout.h"
 #include "regions/sas_area.h"
@@ -15,8 +16,8 @@ using namespace razaziz;
 namespace {
 
 template <typename Transfer>
-int32_t block_transfer(uint32_t offset, uint32_t length, Transfer move) {
-    return with_library_lock(0, [&]() -> int32_t {
+int32_t block_transfer(uint32_t offset, const void *buffer, uint32_t length, Transfer move) {
+    return with_library_lock_on(buffer, length, [&]() -> int32_t {
         const int64_t start = razaziz_reserved_block_start(state.usable_size) + offset;
         if (start < 0 || exceeds(static_cast<uint64_t>(start), length, state.logical_size))
             return 0;
@@ -27,18 +28,18 @@ int32_t block_transfer(uint32_t offset, uint32_t length, Transfer move) {
 } // namespace
 
 extern "C" int32_t RAZAZIZ_CALL sram_validation_res(uint32_t offset, uint32_t length) {
-    return exceeds(offset, length, state.logical_size) ? 1 : 0;
+    return with_settled_setup([&] { return exceeds(offset, length, state.logical_size) ? 1 : 0; });
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_read_res(uint32_t offset, void *buffer, uint32_t length) {
-    return block_transfer(offset, length, [&](uint32_t at) {
+    return block_transfer(offset, buffer, length, [&](uint32_t at) {
         return read_banks(at, static_cast<uint8_t *>(buffer), length);
     });
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_write_res(uint32_t offset, const void *buffer,
                                                    uint32_t length) {
-    return block_transfer(offset, length, [&](uint32_t at) {
+    return block_transfer(offset, buffer, length, [&](uint32_t at) {
         return write_banks(at, static_cast<const uint8_t *>(buffer), length);
     });
 }

@@ -3,6 +3,7 @@
 // vem_sram_read_SAS and vem_sram_write_SAS.
 #include "regions/sas_area.h"
 
+#include "link/configure.h"
 #include "link/library_lock.h"
 #include "link/range.h"
 #include "link/registration.h"
@@ -24,8 +25,8 @@ bool area_of(razaziz_layout layout, sas_area &area) {
 }
 
 template <typename Transfer>
-int32_t area_transfer(uint32_t offset, uint32_t length, Transfer move) {
-    return with_library_lock(0, [&]() -> int32_t {
+int32_t area_transfer(uint32_t offset, const void *buffer, uint32_t length, Transfer move) {
+    return with_library_lock_on(buffer, length, [&]() -> int32_t {
         sas_area area{};
         if (!current_sas_area(area) || exceeds(offset, length, area.size))
             return 0;
@@ -57,10 +58,7 @@ void register_sas_area() {
 using namespace razaziz;
 
 extern "C" int32_t RAZAZIZ_CALL vem_sas_registration(void) {
-    if (state.device_size == 0) {
-        vem_sram_access(SRAM_MODE_DIRECT);
-        vem_sram_size();
-    }
+    configure_unsized_library();
     return with_library_lock(0, [] {
         register_sas_area();
         return 0;
@@ -68,14 +66,14 @@ extern "C" int32_t RAZAZIZ_CALL vem_sas_registration(void) {
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_read_SAS(uint32_t offset, void *buffer, uint32_t length) {
-    return area_transfer(offset, length, [&](uint32_t at) {
+    return area_transfer(offset, buffer, length, [&](uint32_t at) {
         return read_banks(at, static_cast<uint8_t *>(buffer), length);
     });
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_write_SAS(uint32_t offset, const void *buffer,
                                                    uint32_t length) {
-    return area_transfer(offset, length, [&](uint32_t at) {
+    return area_transfer(offset, buffer, length, [&](uint32_t at) {
         return write_banks(at, static_cast<const uint8_t *>(buffer), length);
     });
 }

@@ -143,7 +143,7 @@ uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
 using namespace razaziz;
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_read(uint32_t offset, void *buffer, uint32_t length) {
-    return with_library_lock(0, [&]() -> int32_t {
+    return with_library_lock_on(buffer, length, [&]() -> int32_t {
         if (range_exceeded(offset, length))
             return 0;
         return static_cast<int32_t>(read_banks(offset, static_cast<uint8_t *>(buffer), length));

@@ -159,7 +159,7 @@ using namespace razaziz;
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_write(uint32_t offset, const void *buffer,
                                                uint32_t length) {
-    return with_library_lock(0, [&]() -> int32_t {
+    return with_library_lock_on(buffer, length, [&]() -> int32_t {
         if (range_exceeded(offset, length))
             return 0;
         return static_cast<int32_t>(

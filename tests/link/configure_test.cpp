@@ -117,6 +117,27 @@ TEST_F(configure_test, FailedSizeRequestClosesItsHandle) {
     EXPECT_EQ(rb24sim_open_handles(), 1u);
 }
 
+// The sizing of a configuring call is part of it: when that size request
+// fails, the call fails and leaves the library unconfigured, and the next
+// configuration sizes the store again.
+TEST_F(configure_test, FailedSizingFailsTheConfiguration) {
+    RAZAZIZ_NEEDS_SIMULATOR();
+    for (const uint32_t mode : {uint32_t{SRAM_MODE_DIRECT}, uint32_t{SRAM_MODE_MIRROR}}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        reload();
+        attach(MiB);
+        rb24sim_inject(RB24SIM_GET_SIZE, 2, RB24SIM_FAIL, 0);
+        EXPECT_EQ(sram().vem_sram_access(mode), 0xFF);
+        EXPECT_EQ(requests().back(), "size fail");
+        EXPECT_EQ(sram().vem_sram_writebyte(0, 1), 0xFF) << "not configured";
+        EXPECT_EQ(peek(0, 1), bytes{0});
+
+        EXPECT_EQ(sram().vem_sram_access(mode), 0);
+        EXPECT_EQ(sram().vem_sram_writebyte(0, 1), 0);
+        EXPECT_EQ(sram().vem_sram_readbyte(0), 1);
+    }
+}
+
 TEST_F(configure_test, LaterSizeRequestFailing) {
     RAZAZIZ_NEEDS_SIMULATOR();
     configure(SRAM_MODE_DIRECT);
@@ -134,6 +155,72 @@ TEST_F(configure_test, ReportedSizeAboveTheOpenedDeviceIsNotTrusted) {
     EXPECT_EQ(sram().vem_sram_size(), static_cast<int32_t>(MiB));
     rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_SIZE, 4096);
     EXPECT_EQ(sram().vem_sram_size(), 4096);
+}
+
+// Sizes are signed 32-bit results: a device of 2 GiB or more is reported as
+// a store of 2^31 - 1 bytes at the most, so no size is ever negative, and
+// offsets beyond that are out of range. The driver reports the large size
+// (the size fault) of a device that holds 1 MiB; no request reaches beyond.
+struct large_size_case {
+    uint32_t reported;
+    uint32_t mode;
+    int32_t usable;
+};
+
+void PrintTo(const large_size_case &c, std::ostream *os) {
+    *os << "size " << c.reported << " mode " << c.mode;
+}
+
+class large_reported_size : public sram_test,
+                            public ::testing::WithParamInterface<large_size_case> {};
+
+TEST_P(large_reported_size, IsCappedBelowTwoGiB) {
+    RAZAZIZ_NEEDS_SIMULATOR();
+    const large_size_case c = GetParam();
+    for (uint32_t nth = 1; nth <= 3; ++nth) // the open's, the configuration's, the next sizing's
+        rb24sim_inject(RB24SIM_GET_SIZE, nth, RB24SIM_SIZE, c.reported);
+    ASSERT_EQ(sram().vem_sram_access(c.mode | SRAM_MODE_DIRECT), 0);
+    EXPECT_EQ(sram().vem_sram_size(), c.usable);
+    const auto usable = static_cast<uint32_t>(c.usable);
+    EXPECT_EQ(sram().sram_validation_res(usable - 1, 1), 0);
+    EXPECT_EQ(sram().sram_validation_res(usable, 1), 1);
+
+    forget_requests();
+    bytes buffer(MiB, 0xEE); // all the device could ever fill
+    EXPECT_EQ(sram().vem_sram_read(0, buffer.data(), usable + 1), 0);
+    EXPECT_EQ(sram().vem_sram_read(usable, buffer.data(), 1), 0);
+    EXPECT_EQ(sram().vem_sram_writebyte(usable, 1), 0);
+    EXPECT_EQ(requests(), lines{}) << "refused by the range test";
+    EXPECT_EQ(buffer[0], 0xEE);
+    if (!(c.mode & SRAM_MODE_DUAL)) { // bank B lies beyond the 1 MiB the device holds
+        EXPECT_EQ(sram().vem_sram_read(0, buffer.data(), MiB / 4), static_cast<int32_t>(MiB / 4));
+    }
+}
+
+constexpr int32_t largest = INT32_MAX;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, large_reported_size,
+    ::testing::Values(large_size_case{0x7FFFFFFFu, 0, largest},
+                      large_size_case{0x80000000u, 0, largest},
+                      large_size_case{0x80001000u, 0, largest},
+                      large_size_case{0xFFFFFFFFu, 0, largest},
+                      large_size_case{0xFFFFFFFFu, SRAM_MODE_MIRROR, 0x7FFFFFFE},
+                      large_size_case{0xFFFFFFFFu, SRAM_MODE_DUAL, 0x3FFFFFFE},
+                      large_size_case{0x80000000u, SRAM_MODE_MIRROR, 0x40000000}));
+
+// The SAS area of such a device lies beyond the capped store: the
+// registration writes nothing there, and the usable size then ends 4096
+// bytes below the cap.
+TEST_F(configure_test, RegistrationOnACappedStore) {
+    RAZAZIZ_NEEDS_SIMULATOR();
+    for (uint32_t nth = 1; nth <= 3; ++nth)
+        rb24sim_inject(RB24SIM_GET_SIZE, nth, RB24SIM_SIZE, 0xFFFFFFFFu);
+    ASSERT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
+    forget_requests();
+    EXPECT_EQ(sram().vem_sas_registration(), 0);
+    EXPECT_EQ(requests(), lines{});
+    EXPECT_EQ(sram().vem_sram_size(), largest - 4096);
 }
 
 // A size the device cannot hold: the copy cannot be had (no memory for it in
@@ -243,6 +330,51 @@ TEST_F(configure_test, ReconfigurationAfterReleaseHoldsOneHandle) {
         EXPECT_EQ(rb24sim_open_handles(), 1u);
         EXPECT_EQ(sram().vem_sram_readword(2), 0xBEEF);
     }
+}
+
+// A handle whose close fails, at the release or before a new open, is kept
+// and closed first at the next open, which fails meanwhile: the library never
+// holds two, and an exclusive driver admits the library again once the close
+// succeeds.
+TEST_F(configure_test, FailedCloseKeepsTheHandleUntilItCloses) {
+    RAZAZIZ_NEEDS_SIMULATOR();
+    for (int exclusive = 0; exclusive < 2; ++exclusive) {
+        SCOPED_TRACE(exclusive ? "exclusive driver" : "shared driver");
+        reload();
+        attach(MiB);
+        rb24sim_set_exclusive(exclusive);
+        configure(SRAM_MODE_DIRECT);
+        rb24sim_inject(RB24SIM_CLOSE, 1, RB24SIM_FAIL, 0);
+        rb24sim_inject(RB24SIM_CLOSE, 2, RB24SIM_FAIL, 0);
+        ASSERT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE), 0);
+        EXPECT_EQ(requests().back(), "close fail");
+        EXPECT_EQ(rb24sim_open_handles(), 1u);
+        forget_requests();
+        EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
+        EXPECT_EQ(requests(), lines{"close fail"}) << "no second handle is opened";
+        EXPECT_EQ(rb24sim_open_handles(), 1u);
+
+        forget_requests();
+        EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
+        EXPECT_EQ(requests(), (lines{"close", "open", "size", "size"}));
+        EXPECT_EQ(rb24sim_open_handles(), 1u);
+    }
+}
+
+// The handle of a failed size request likewise.
+TEST_F(configure_test, FailedCloseAfterAFailedSizeRequest) {
+    RAZAZIZ_NEEDS_SIMULATOR();
+    rb24sim_set_exclusive(1);
+    rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_FAIL, 0);
+    rb24sim_inject(RB24SIM_CLOSE, 1, RB24SIM_FAIL, 0);
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
+    EXPECT_EQ(requests(), (lines{"open", "size fail", "close fail"}));
+    EXPECT_EQ(rb24sim_open_handles(), 1u);
+
+    forget_requests();
+    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
+    EXPECT_EQ(requests(), (lines{"close", "open", "size", "size"}));
+    EXPECT_EQ(rb24sim_open_handles(), 1u);
 }
 
 // Every function that takes the library lock refuses while the library is

@@ -61,10 +61,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, range,
                          ::testing::Values(plain_mode, SRAM_MODE_DIRECT,
                                            SRAM_MODE_MIRROR | SRAM_MODE_DIRECT, SRAM_MODE_NOCHECK,
                                            SRAM_MODE_DUAL | SRAM_MODE_DIRECT | SRAM_MODE_VERIFY),
-                         [](const ::testing::TestParamInfo<uint32_t> &param) {
-                             std::string name = mode_text(param.param);
-                             std::replace(name.begin(), name.end(), '|', '_');
-                             return name;
-                         });
+                         mode_case_name);
 
 } // namespace

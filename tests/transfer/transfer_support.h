@@ -31,6 +31,13 @@ inline std::string mode_text(uint32_t mode) {
     return text.empty() ? "plain" : text;
 }
 
+// A mode as the name of a parameterised case.
+inline std::string mode_case_name(const ::testing::TestParamInfo<uint32_t> &info) {
+    std::string name = mode_text(info.param);
+    std::replace(name.begin(), name.end(), '|', '_');
+    return name;
+}
+
 // The same request lines with every device offset moved by delta: the pass
 // of bank B after that of bank A.
 inline lines moved(const lines &in, uint32_t delta) {

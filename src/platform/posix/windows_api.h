@@ -1,8 +1,8 @@
-// The handful of Windows device and critical-section calls the library
-// makes, declared for hosts without Windows; platform/platform.h says what
-// each must do. The device backend chosen at build time defines the device
-// calls; critical_section.cpp defines the lock calls over a recursive
-// mutex.
+// The handful of Windows device and lock calls the library makes, declared
+// for hosts without Windows; platform/platform.h says what each must do.
+// The device backend chosen at build time defines the device calls;
+// critical_section.cpp defines the critical-section calls over a recursive
+// mutex, slim_lock.cpp the slim reader/writer lock calls over a plain one.
 #pragma once
 
 #include <cstdint>
@@ -45,3 +45,15 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section);
 void EnterCriticalSection(LPCRITICAL_SECTION section);
 void LeaveCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
+
+// A slim lock is ready without a call: a static one initialised with
+// SRWLOCK_INIT exists before any code runs.
+struct SRWLOCK {
+    pthread_mutex_t mutex;
+};
+using PSRWLOCK = SRWLOCK *;
+#define SRWLOCK_INIT                                                                               \
+    { PTHREAD_MUTEX_INITIALIZER }
+
+void AcquireSRWLockExclusive(PSRWLOCK lock);
+void ReleaseSRWLockExclusive(PSRWLOCK lock);
