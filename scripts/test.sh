@@ -26,6 +26,7 @@ preset gcc
 preset clang
 preset asan
 preset release
+bash scripts/tsan.sh    # the threads tests under ThreadSanitizer
 
 bash scripts/windows-tests.sh -DRAZAZIZ_BENCH=ON
 bash scripts/bench-smoke.sh
