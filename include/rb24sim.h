@@ -8,7 +8,8 @@
  *
  * Using it: a process attaches a device, either memory (rb24sim_attach,
  * all zero) or an existing image file (rb24sim_attach_image, whose every
- * write reaches the file at once), then runs the library as usual. A
+ * write reaches the file at once; a write the file refuses fails and leaves
+ * device and file alike, with the old bytes), then runs the library as usual. A
  * process that never calls attach, attach_image or detach gets, at its
  * first open, the image file named by the environment variable
  * RB24SIM_IMAGE; without it no device is present and opens fail. Only that

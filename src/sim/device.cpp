@@ -37,6 +37,19 @@ void device::read(uint32_t offset, uint8_t *target, uint32_t length) const {
     }
 }
 
+template <typename Store>
+bool device::for_each_free_run(uint32_t offset, uint32_t length, Store store) {
+    const uint64_t end = uint64_t{offset} + length;
+    uint64_t at = offset;
+    for (auto it = stuck_.lower_bound(offset); it != stuck_.end() && it->first < end; ++it) {
+        if (!store(static_cast<uint32_t>(at), static_cast<uint32_t>(it->first - at))) {
+            return false;
+        }
+        at = uint64_t{it->first} + 1;
+    }
+    return store(static_cast<uint32_t>(at), static_cast<uint32_t>(end - at));
+}
+
 bool device::write(uint32_t offset, const uint8_t *source, uint32_t length) {
     if (read_only_) {
         return false;
@@ -44,16 +57,23 @@ bool device::write(uint32_t offset, const uint8_t *source, uint32_t length) {
     if (length == 0) {
         return true;
     }
-    // Whole runs between stuck bytes, which keep their value.
-    const uint64_t end = uint64_t{offset} + length;
-    uint64_t at = offset;
-    for (auto it = stuck_.lower_bound(offset); it != stuck_.end() && it->first < end; ++it) {
-        std::memcpy(bytes_.data() + at, source + (at - offset),
-                    static_cast<size_t>(it->first - at));
-        at = uint64_t{it->first} + 1;
+    // The file first, so that memory changes only once the file took the bytes.
+    const bool filed =
+        image_ == nullptr || for_each_free_run(offset, length, [&](uint32_t at, uint32_t count) {
+            return image_->write(at, source + (at - offset), count);
+        });
+    if (!filed) {
+        // Some of the new bytes may be in the file: it takes the old ones again.
+        if (!write_through(offset, length)) {
+            image_->read(offset, bytes_.data() + offset, length);
+        }
+        return false;
     }
-    std::memcpy(bytes_.data() + at, source + (at - offset), static_cast<size_t>(end - at));
-    return write_through(offset, length);
+    for_each_free_run(offset, length, [&](uint32_t at, uint32_t count) {
+        std::memcpy(bytes_.data() + at, source + (at - offset), count);
+        return true;
+    });
+    return true;
 }
 
 void device::poke(uint32_t offset, const uint8_t *source, uint32_t length) {

@@ -28,8 +28,10 @@ class device {
     void read(uint32_t offset, uint8_t *target, uint32_t length) const;
 
     // A driver write: stuck bytes keep their value. False when the image
-    // is read-only (nothing stored) or its file refused the bytes; the range
-    // is then in an unknown state, as after a failed write to the hardware.
+    // is read-only (nothing stored) or its file refused the bytes; memory
+    // and file then stay alike, holding the old bytes, as after a write that
+    // fails whole (where the file refuses the old bytes too, memory takes
+    // what the file holds).
     bool write(uint32_t offset, const uint8_t *source, uint32_t length);
 
     // Changes the stored bytes whether stuck or not; clamped to the device.
@@ -44,6 +46,10 @@ class device {
         : bytes_(std::move(bytes)), image_(std::move(image)), read_only_(read_only) {}
 
     bool write_through(uint32_t offset, uint32_t length);
+
+    // Calls store(at, count) for each run of bytes that are not stuck within
+    // length bytes from offset, in order, until one returns false.
+    template <typename Store> bool for_each_free_run(uint32_t offset, uint32_t length, Store store);
 
     std::vector<uint8_t> bytes_;
     std::map<uint32_t, uint8_t> stuck_;

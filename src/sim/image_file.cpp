@@ -67,7 +67,7 @@ std::unique_ptr<image_file> image_file::open(const char *path, bool read_only,
         return nullptr;
     }
     std::unique_ptr<image_file> image(new image_file(file));
-    if (!fits(file) || !load(file, contents)) {
+    if (std::setvbuf(file, nullptr, _IONBF, 0) != 0 || !fits(file) || !load(file, contents)) {
         return nullptr;
     }
     return image;
@@ -81,8 +81,16 @@ bool image_file::write(uint32_t offset, const uint8_t *bytes, uint32_t length) {
     if (length == 0) {
         return true;
     }
-    return seek_to(file_, offset) && std::fwrite(bytes, 1, length, file_) == length &&
-           std::fflush(file_) == 0;
+    const bool written = seek_to(file_, offset) && std::fwrite(bytes, 1, length, file_) == length &&
+                         std::fflush(file_) == 0;
+    std::clearerr(file_); // a refusal is told by the result; the next write tries afresh
+    return written;
+}
+
+bool image_file::read(uint32_t offset, uint8_t *bytes, uint32_t length) {
+    const bool got = seek_to(file_, offset) && std::fread(bytes, 1, length, file_) == length;
+    std::clearerr(file_);
+    return got;
 }
 
 } // namespace rb24sim

@@ -1,6 +1,9 @@
 // Devices backed by an image file: loaded at attach, written through at once.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/resource.h>
 
 #include "sim_calls.h"
 #include "temp_image.h"
@@ -64,6 +67,53 @@ TEST_F(image_test, a_new_attach_sees_what_the_last_one_wrote) {
     std::vector<uint8_t> got(16);
     EXPECT_EQ(read(handle, got).count, 16u);
     EXPECT_EQ(got, counting_bytes(16, 0x20));
+    rb24sim_driver_close(handle);
+}
+
+// Files of this process refuse bytes at and beyond a limit, for one test:
+// the write that crosses it stores its bytes below and then fails, as on a
+// full disk.
+class file_size_limit {
+  public:
+    explicit file_size_limit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN); // a refused write, not the end of the process
+    }
+    ~file_size_limit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    file_size_limit(const file_size_limit &) = delete;
+    file_size_limit &operator=(const file_size_limit &) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*old_handler_)(int) = SIG_DFL;
+};
+
+// A write the file refuses fails, and the device and its file stay alike,
+// both with the old bytes, as after an injected failure; later writes the
+// file takes go on as before.
+TEST_F(image_test, a_write_the_file_refuses_leaves_device_and_file_alike) {
+    const std::vector<uint8_t> old = counting_bytes(8192, 1);
+    const temp_image image(old);
+    ASSERT_EQ(rb24sim_attach_image(image.path()), 0);
+    const intptr_t handle = open_sram();
+    const file_size_limit limit(4096);
+    for (const uint32_t at : {4090u, 6000u}) { // across the limit, beyond it
+        SCOPED_TRACE("write at " + std::to_string(at));
+        ASSERT_EQ(set_offset(handle, at).value, rb24::offset_taken);
+        EXPECT_EQ(write(handle, std::vector<uint8_t>(10, 0xAB)).ok, 0);
+        EXPECT_EQ(peek(0, 8192), image.contents());
+        EXPECT_EQ(peek(0, 8192), old);
+    }
+    ASSERT_EQ(set_offset(handle, 100).value, rb24::offset_taken);
+    EXPECT_EQ(write(handle, {9, 9}).count, 2u);
+    EXPECT_EQ(peek(100, 2), (std::vector<uint8_t>{9, 9}));
+    EXPECT_EQ(image.contents()[100], 9);
     rb24sim_driver_close(handle);
 }
 
