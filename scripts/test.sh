@@ -27,6 +27,7 @@ preset clang
 preset asan
 preset release
 bash scripts/tsan.sh    # the threads tests under ThreadSanitizer
+bash scripts/fuzz.sh 60 # the fuzz target, for a minute
 
 bash scripts/windows-tests.sh -DRAZAZIZ_BENCH=ON
 bash scripts/bench-smoke.sh

@@ -2,7 +2,8 @@
 #   regions -> transfer -> link -> platform -> protocol
 # The simulator speaks only the driver protocol and its own headers; the
 # record library and the tools are applications that use the public headers
-# and their own.
+# and their own. The fuzz target also reads the library's state record, to
+# see the shadow and to give each input a fresh library.
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake
 set(public "razaziz\\.h|razaziz_layout\\.h|razaziz_version\\.h|rb24sim\\.h")
 # folder | what its files may include (a regular expression)
@@ -15,7 +16,8 @@ set(rules
   "src/regions|(regions/.*|transfer/.*|link/.*|protocol/.*|${public})"
   "src/sim|([a-z_0-9]+\\.h|protocol/.*|${public})"
   "src/record|([a-z_0-9]+\\.h|razaziz_record\\.h|${public})"
-  "tools|([a-z_0-9]+\\.h|${public})")
+  "tools|([a-z_0-9]+\\.h|${public})"
+  "fuzz|([a-z_0-9]+\\.h|link/state\\.h|${public})")
 
 set(broken "")
 foreach(rule IN LISTS rules)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the fuzz target (the fuzz preset, build-fuzz: clang, libFuzzer, ASan
+# and UBSan) and runs it for as long as asked, from the seed corpus
+# fuzz/corpus, keeping what it finds in build-fuzz/corpus. Then it runs that corpus once through
+# the coverage build and prints the executions, the coverage libFuzzer saw
+# and the library's source coverage. A finding fails the run and leaves its
+# input in build-fuzz/ (crash-*, timeout-*, oom-*).
+#   bash scripts/fuzz.sh [seconds, default 60] [parallel jobs, default 1]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+jobs=${2:-1}
+
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+mkdir -p build-fuzz/corpus
+log=build-fuzz/fuzz.log
+run=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build-fuzz/)
+[ "$jobs" -gt 1 ] && run+=(-fork="$jobs")
+echo "== fuzzing for ${seconds}s (${jobs} job(s))"
+if ! ./build-fuzz/fuzz/razaziz_fuzz "${run[@]}" build-fuzz/corpus fuzz/corpus >"$log" 2>&1; then
+  grep -v "failed to allocate" "$log" | tail -60
+  echo "fuzz: a finding; its input is in build-fuzz/" >&2
+  exit 1
+fi
+counters=$(sed -nE 's/.*\(([0-9]+) inline 8-bit counters\).*/\1/p' "$log" | head -1)
+last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+executions=$(echo "$last" | sed -E 's/^#([0-9]+).*/\1/')
+edges=$(echo "$last" | sed -E 's/.*cov: ([0-9]+).*/\1/')
+features=$(echo "$last" | sed -E 's/.*ft: ([0-9]+).*/\1/')
+echo "fuzz: ${executions} executions in ${seconds}s; edges covered ${edges} of ${counters}," \
+     "features ${features}, corpus $(ls build-fuzz/corpus | wc -l) inputs"
+
+echo "== source coverage of the library over the corpus"
+rm -f build-fuzz/coverage.profraw
+LLVM_PROFILE_FILE=build-fuzz/coverage.profraw \
+  ./build-fuzz/fuzz/razaziz_fuzz_coverage -runs=0 build-fuzz/corpus fuzz/corpus >/dev/null 2>&1
+llvm-profdata merge -o build-fuzz/coverage.profdata build-fuzz/coverage.profraw
+llvm-cov report ./build-fuzz/fuzz/razaziz_fuzz_coverage -instr-profile=build-fuzz/coverage.profdata \
+  -show-region-summary=false -show-instantiation-summary=false \
+  src/link src/transfer src/regions src/platform
