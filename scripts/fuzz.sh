@@ -25,13 +25,16 @@ if ! ./build-fuzz/fuzz/razaziz_fuzz "${run[@]}" build-fuzz/corpus fuzz/corpus >"
   echo "fuzz: a finding; its input is in build-fuzz/" >&2
   exit 1
 fi
-counters=$(sed -nE 's/.*\(([0-9]+) inline 8-bit counters\).*/\1/p' "$log" | head -1)
-last=$(grep -E '^#[0-9]+' "$log" | tail -1)
-executions=$(echo "$last" | sed -E 's/^#([0-9]+).*/\1/')
-edges=$(echo "$last" | sed -E 's/.*cov: ([0-9]+).*/\1/')
-features=$(echo "$last" | sed -E 's/.*ft: ([0-9]+).*/\1/')
-echo "fuzz: ${executions} executions in ${seconds}s; edges covered ${edges} of ${counters}," \
-     "features ${features}, corpus $(ls build-fuzz/corpus | wc -l) inputs"
+# Executions from the run; edges and features from one pass over the corpus,
+# which counts them alike however many jobs fuzzed.
+executions=$(grep -E '^#[0-9]+' "$log" | tail -1 | sed -E 's/^#([0-9]+).*/\1/')
+pass=$(./build-fuzz/fuzz/razaziz_fuzz -runs=0 build-fuzz/corpus fuzz/corpus 2>&1)
+counters=$(echo "$pass" | sed -nE 's/.*\(([0-9]+) inline 8-bit counters\).*/\1/p' | head -1)
+inited=$(echo "$pass" | grep -E '^#[0-9]+[[:space:]]+INITED' | tail -1)
+edges=$(echo "$inited" | sed -E 's/.*cov: ([0-9]+).*/\1/')
+features=$(echo "$inited" | sed -E 's/.*ft: ([0-9]+).*/\1/')
+echo "fuzz: ${executions} executions in ${seconds}s (${jobs} job(s)); the seeds and a corpus of" \
+     "$(ls build-fuzz/corpus | wc -l) inputs covers ${edges} of ${counters} edges, ${features} features"
 
 echo "== source coverage of the library over the corpus"
 rm -f build-fuzz/coverage.profraw
