@@ -14,7 +14,18 @@ uint32_t expected_logical(uint32_t mode, uint32_t device_size) {
     return device_size;
 }
 
-class configure_test : public sram_test {};
+class configure_test : public sram_test {
+  protected:
+    // After a close that failed, the library still holds its one handle, and
+    // the next configuration closes it first, then opens the device.
+    void expect_closed_first_at_the_next_open() {
+        EXPECT_EQ(rb24sim_open_handles(), 1u);
+        forget_requests();
+        EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
+        EXPECT_EQ(requests(), (lines{"close", "open", "size", "size"}));
+        EXPECT_EQ(rb24sim_open_handles(), 1u);
+    }
+};
 
 // Every mode byte: the open, the loading of the copy unless the mode reads
 // directly, the sizes of its layout, and the release when asked for.
@@ -352,12 +363,7 @@ TEST_F(configure_test, FailedCloseKeepsTheHandleUntilItCloses) {
         forget_requests();
         EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
         EXPECT_EQ(requests(), lines{"close fail"}) << "no second handle is opened";
-        EXPECT_EQ(rb24sim_open_handles(), 1u);
-
-        forget_requests();
-        EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
-        EXPECT_EQ(requests(), (lines{"close", "open", "size", "size"}));
-        EXPECT_EQ(rb24sim_open_handles(), 1u);
+        expect_closed_first_at_the_next_open();
     }
 }
 
@@ -369,12 +375,7 @@ TEST_F(configure_test, FailedCloseAfterAFailedSizeRequest) {
     rb24sim_inject(RB24SIM_CLOSE, 1, RB24SIM_FAIL, 0);
     EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0xFF);
     EXPECT_EQ(requests(), (lines{"open", "size fail", "close fail"}));
-    EXPECT_EQ(rb24sim_open_handles(), 1u);
-
-    forget_requests();
-    EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_DIRECT), 0);
-    EXPECT_EQ(requests(), (lines{"close", "open", "size", "size"}));
-    EXPECT_EQ(rb24sim_open_handles(), 1u);
+    expect_closed_first_at_the_next_open();
 }
 
 // Every function that takes the library lock refuses while the library is

@@ -216,8 +216,9 @@ std::vector<outcome> power_loss::sweep(const cut_write &w) {
     bytes old;
     const uint32_t total = dry_run([&] { w.run(sram(), w.data); }, win.first, win.length, old);
     EXPECT_EQ(old.size(), win.length);
+    const auto into = static_cast<std::ptrdiff_t>(first - win.first); // the write in the window
     bytes fresh = old;
-    std::copy(w.data.begin(), w.data.end(), fresh.begin() + (first - win.first));
+    std::copy(w.data.begin(), w.data.end(), fresh.begin() + into);
 
     std::vector<outcome> outcomes;
     for (uint32_t cut = 0; cut <= total; ++cut) {
@@ -241,12 +242,12 @@ std::vector<outcome> power_loss::sweep(const cut_write &w) {
         }
         for (uint32_t i = 0; i < length; ++i) {
             const uint8_t b = sram().vem_sram_readbyte(first + i);
-            const uint8_t was = old[first - win.first + i];
+            const uint8_t was = old[static_cast<size_t>(into) + i];
             EXPECT_TRUE(b == was || b == w.data[i] || b == RAZAZIZ_FAILED_BYTE) << "byte " << i;
         }
         if (w.width != 0) {
-            const bytes was(old.begin() + (first - win.first),
-                            old.begin() + (first - win.first + length));
+            const bytes was(old.begin() + into,
+                            old.begin() + into + static_cast<std::ptrdiff_t>(length));
             const scalar value = read_scalar(sram(), w.width, first);
             for (uint32_t i = 0; i < length && !value.failed; ++i) {
                 const auto b = static_cast<uint8_t>(value.value >> (8 * i));

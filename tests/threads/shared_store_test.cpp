@@ -92,7 +92,7 @@ TEST_P(shared_store, ThreadsKeepToTheirRanges) {
     EXPECT_TRUE(from_shadow == from_device) << "the shadow differs from the device";
     for (uint32_t t = 0; t < threads; ++t) {
         const auto last = static_cast<uint8_t>(t * rounds + rounds - 1);
-        const auto first = from_device.begin() + range * t;
+        const auto first = from_device.begin() + static_cast<std::ptrdiff_t>(range * t);
         EXPECT_TRUE(bytes(first, first + range) == pattern(range, last)) << "thread " << t;
     }
 }
