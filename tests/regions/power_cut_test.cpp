@@ -139,8 +139,13 @@ bool reads_whole(uint32_t mode, const cut_write &w) {
 
 enum class outcome { old_bytes, new_bytes, mix, failed };
 
-class power_loss : public region_test, public ::testing::WithParamInterface<layout_mode> {
+class power_cut : public region_test, public ::testing::WithParamInterface<layout_mode> {
   protected:
+    void SetUp() override {
+        region_test::SetUp();
+        RAZAZIZ_NEEDS_SIMULATOR(); // cuts the simulated driver's power
+    }
+
     uint32_t mode() const { return GetParam().mode; }
 
     // A fresh device holding the same logical bytes in every bank, both
@@ -209,7 +214,7 @@ window around(uint32_t first, uint32_t length) {
     return {start, first + length + 4 - start};
 }
 
-std::vector<outcome> power_loss::sweep(const cut_write &w) {
+std::vector<outcome> power_cut::sweep(const cut_write &w) {
     const uint32_t first = w.first(mode());
     const auto length = static_cast<uint32_t>(w.data.size());
     const window win = around(first, length);
@@ -265,7 +270,7 @@ std::vector<outcome> power_loss::sweep(const cut_write &w) {
 }
 
 // The outcomes are recorded as properties of the case (--gtest_output=xml).
-TEST_P(power_loss, EveryCutReadsBackOldNewOrAFailure) {
+TEST_P(power_cut, EveryCutReadsBackOldNewOrAFailure) {
     int tally[4] = {};
     for (const cut_write &w : cut_writes())
         for (const outcome o : sweep(w))
@@ -277,7 +282,7 @@ TEST_P(power_loss, EveryCutReadsBackOldNewOrAFailure) {
     RecordProperty("read_failed", tally[static_cast<int>(outcome::failed)]);
 }
 
-TEST_P(power_loss, TornBlockWritesReadBackAsTheLayoutStoresThem) {
+TEST_P(power_cut, TornBlockWritesReadBackAsTheLayoutStoresThem) {
     const std::vector<outcome> got = sweep(cut_writes().front());
     const auto total = static_cast<uint32_t>(got.size() - 1);
     const uint32_t bank_a = is_dual(mode()) ? total / 2 : 0; // bytes of bank A's pass
@@ -302,7 +307,7 @@ TEST_P(power_loss, TornBlockWritesReadBackAsTheLayoutStoresThem) {
 // the old count with the code slot old or new, or the new count with the
 // code in its slot, or a failure; never a count naming a slot without its
 // code.
-TEST_P(power_loss, AnAppendNeverCountsACodeItDoesNotHold) {
+TEST_P(power_cut, AnAppendNeverCountsACodeItDoesNotHold) {
     const uint32_t first = area_first(mode());
     const auto count = static_cast<uint8_t>(std::size(setup_codes));
     const uint8_t slot = count + 1;
@@ -340,7 +345,7 @@ TEST_P(power_loss, AnAppendNeverCountsACodeItDoesNotHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Layouts, power_loss,
+    Layouts, power_cut,
     ::testing::Values(
         layout_mode{"plain", 0}, layout_mode{"plain_verify", SRAM_MODE_DIRECT | SRAM_MODE_VERIFY},
         layout_mode{"mirrored", SRAM_MODE_MIRROR},
