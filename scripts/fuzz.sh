@@ -34,7 +34,7 @@ inited=$(echo "$pass" | grep -E '^#[0-9]+[[:space:]]+INITED' | tail -1)
 edges=$(echo "$inited" | sed -E 's/.*cov: ([0-9]+).*/\1/')
 features=$(echo "$inited" | sed -E 's/.*ft: ([0-9]+).*/\1/')
 echo "fuzz: ${executions} executions in ${seconds}s (${jobs} job(s)); the seeds and a corpus of" \
-     "$(ls build-fuzz/corpus | wc -l) inputs covers ${edges} of ${counters} edges, ${features} features"
+     "$(ls build-fuzz/corpus | wc -l) inputs cover ${edges} of ${counters} edges, ${features} features"
 
 echo "== source coverage of the library over the corpus"
 rm -f build-fuzz/coverage.profraw
