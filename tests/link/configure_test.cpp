@@ -16,6 +16,14 @@ uint32_t expected_logical(uint32_t mode, uint32_t device_size) {
 
 class configure_test : public sram_test {
   protected:
+    // A fresh library on a fresh 1 MiB device whose driver admits one handle
+    // (exclusive) or several.
+    void restart_with_driver(int exclusive) {
+        reload();
+        attach(MiB);
+        rb24sim_set_exclusive(exclusive);
+    }
+
     // After a close that failed, the library still holds its one handle, and
     // the next configuration closes it first, then opens the device.
     void expect_closed_first_at_the_next_open() {
@@ -329,9 +337,7 @@ TEST_F(configure_test, ReconfigurationAfterReleaseHoldsOneHandle) {
     RAZAZIZ_NEEDS_SIMULATOR();
     for (int exclusive = 0; exclusive < 2; ++exclusive) {
         SCOPED_TRACE(exclusive ? "exclusive driver" : "shared driver");
-        reload();
-        attach(MiB);
-        rb24sim_set_exclusive(exclusive);
+        restart_with_driver(exclusive);
         configure(SRAM_MODE_MIRROR);
         EXPECT_EQ(sram().vem_sram_writeword(2, 0xBEEF), 0);
         EXPECT_EQ(sram().vem_sram_access(SRAM_MODE_MIRROR | SRAM_MODE_RELEASE), 0);
@@ -351,9 +357,7 @@ TEST_F(configure_test, FailedCloseKeepsTheHandleUntilItCloses) {
     RAZAZIZ_NEEDS_SIMULATOR();
     for (int exclusive = 0; exclusive < 2; ++exclusive) {
         SCOPED_TRACE(exclusive ? "exclusive driver" : "shared driver");
-        reload();
-        attach(MiB);
-        rb24sim_set_exclusive(exclusive);
+        restart_with_driver(exclusive);
         configure(SRAM_MODE_DIRECT);
         rb24sim_inject(RB24SIM_CLOSE, 1, RB24SIM_FAIL, 0);
         rb24sim_inject(RB24SIM_CLOSE, 2, RB24SIM_FAIL, 0);
