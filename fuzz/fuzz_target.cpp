@@ -27,6 +27,7 @@
 
 #include "device_bytes.h"
 #include "input.h"
+#include "link/link.h"
 #include "link/state.h"
 #include "razaziz.h"
 #include "razaziz_layout.h"
@@ -62,7 +63,7 @@ void require(bool holds, const char *what, uint32_t call) {
 // as a fresh load of the library starts it.
 void fresh_library() {
     std::free(state.scratch);
-    std::free(state.shadow);
+    razaziz::drop_shadow();
     if (state.lock_ready)
         DeleteCriticalSection(&state.lock);
     if (state.device != nullptr && state.device != INVALID_HANDLE_VALUE)

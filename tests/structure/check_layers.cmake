@@ -3,7 +3,8 @@
 # The simulator speaks only the driver protocol and its own headers; the
 # record library and the tools are applications that use the public headers
 # and their own. The fuzz target also reads the library's state record, to
-# see the shadow and to give each input a fresh library.
+# see the shadow, and gives each input a fresh library (link.h frees the
+# shadow as the library does).
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake
 set(public "razaziz\\.h|razaziz_layout\\.h|razaziz_version\\.h|rb24sim\\.h")
 # folder | what its files may include (a regular expression)
@@ -17,7 +18,7 @@ set(rules
   "src/sim|([a-z_0-9]+\\.h|protocol/.*|${public})"
   "src/record|([a-z_0-9]+\\.h|razaziz_record\\.h|${public})"
   "tools|([a-z_0-9]+\\.h|${public})"
-  "fuzz|([a-z_0-9]+\\.h|link/state\\.h|${public})")
+  "fuzz|([a-z_0-9]+\\.h|link/state\\.h|link/link\\.h|${public})")
 
 set(broken "")
 foreach(rule IN LISTS rules)
