@@ -123,6 +123,19 @@ uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     return 0;
 }
 
+namespace {
+
+// Both banks, apart from read_banks: the plain read from the shadow then
+// keeps no registers of the dual-bank passes and ends in its copy.
+[[gnu::noinline]] uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length) {
+    if (length != 0 && reads_from_shadow())
+        return dual_read_from_shadow(offset, dst, length);
+    block_read(offset, dst, length);
+    return block_read(bank_b(offset), dst, length);
+}
+
+} // namespace
+
 uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
@@ -130,10 +143,7 @@ uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
     case RAZAZIZ_LAYOUT_MIRRORED:
         return block_read(offset, dst, length);
     case RAZAZIZ_LAYOUT_DUAL:
-        if (length != 0 && reads_from_shadow())
-            return dual_read_from_shadow(offset, dst, length);
-        block_read(offset, dst, length);
-        return block_read(bank_b(offset), dst, length);
+        return dual_read(offset, dst, length);
     }
     return 0;
 }

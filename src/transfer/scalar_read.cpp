@@ -29,12 +29,10 @@ namespace razaziz {
 
 namespace {
 
-struct scalar {
-    uint32_t value;
-    bool ok;
-};
-
-constexpr scalar failure{0, false};
+// A value read, or no_value when the read failed. Values have at most 32
+// bits, so one register carries either.
+using read_result = uint64_t;
+constexpr read_result no_value = ~uint64_t{0};
 
 // The n bytes at dev, fewer where the device ends before: a view into the
 // shadow, or into local after a device read. Null on failure.
@@ -48,38 +46,38 @@ bool guarded(uint32_t dev) {
     return __builtin_expect(dev >= state.guard_limit, 0);
 }
 
-scalar mirrored_value(uint32_t copy1, uint32_t copy2) {
+read_result mirrored_value(uint32_t copy1, uint32_t copy2) {
     if (__builtin_expect(copy1 != copy2, 0) && state.mode.compares_copies)
-        return failure;
-    return {copy1, true};
+        return no_value;
+    return copy1;
 }
 
-[[gnu::always_inline]] inline scalar plain_byte(uint32_t offset) {
+[[gnu::always_inline]] inline read_result plain_byte(uint32_t offset) {
     uint8_t local[dword_bytes];
     const uint32_t dev = offset & ~3u;
     const uint8_t *b = fetch_clipped(dev, local, sizeof local);
-    return b != nullptr ? scalar{b[offset - dev], true} : failure;
+    return b != nullptr ? b[offset - dev] : no_value;
 }
 
-[[gnu::always_inline]] inline scalar mirrored_byte(uint32_t offset) {
+[[gnu::always_inline]] inline read_result mirrored_byte(uint32_t offset) {
     uint8_t local[dword_bytes];
     const uint32_t dev = razaziz_mirrored_dword(offset);
     const uint32_t odd = offset & 1;
     const uint8_t *b = guarded(dev) ? nullptr : fetch_view(dev, sizeof local, local);
     if (b == nullptr)
-        return failure;
+        return no_value;
     return mirrored_value(copy1_byte(b, odd), copy2_byte(b, odd));
 }
 
-[[gnu::always_inline]] inline scalar plain_word(uint32_t offset) {
+[[gnu::always_inline]] inline read_result plain_word(uint32_t offset) {
     uint8_t local[2 * dword_bytes];
     const uint32_t dev = offset & ~3u;
     const uint32_t k = offset - dev;
     const uint8_t *b = fetch_clipped(dev, local, k == 3 ? 5 : 4);
-    return b != nullptr ? scalar{razaziz_load_le16(b + k), true} : failure;
+    return b != nullptr ? razaziz_load_le16(b + k) : no_value;
 }
 
-[[gnu::always_inline]] inline scalar mirrored_word(uint32_t offset) {
+[[gnu::always_inline]] inline read_result mirrored_word(uint32_t offset) {
     uint8_t local[2 * dword_bytes];
     const uint32_t dev = razaziz_mirrored_dword(offset);
     // A word at an even offset needs only its own double-word: the last one
@@ -89,84 +87,77 @@ scalar mirrored_value(uint32_t copy1, uint32_t copy2) {
         return last ? dword_bytes : uint32_t{sizeof local};
     });
     if (b == nullptr)
-        return failure;
+        return no_value;
     if ((offset & 1) == 0)
         return mirrored_value(razaziz_load_le16(b), razaziz_load_le16(b + 2));
     return mirrored_value(uint32_t{b[1]} | uint32_t{b[4]} << 8,
                           uint32_t{b[3]} | uint32_t{b[6]} << 8);
 }
 
-[[gnu::always_inline]] inline scalar plain_dword(uint32_t offset) {
+[[gnu::always_inline]] inline read_result plain_dword(uint32_t offset) {
     uint8_t local[dword_bytes];
     const uint8_t *b = fetch_view(offset, sizeof local, local);
-    return b != nullptr ? scalar{razaziz_load_le32(b), true} : failure;
+    return b != nullptr ? razaziz_load_le32(b) : no_value;
 }
 
-[[gnu::always_inline]] inline scalar mirrored_dword(uint32_t offset) {
+[[gnu::always_inline]] inline read_result mirrored_dword(uint32_t offset) {
     uint8_t local[2 * dword_bytes];
     const uint8_t *b =
         (offset & 1) ? nullptr : fetch_view(razaziz_mirrored_dword(offset), sizeof local, local);
     if (b == nullptr)
-        return failure;
+        return no_value;
     return mirrored_value(razaziz_load_le16(b) | uint32_t{razaziz_load_le16(b + 4)} << 16,
                           razaziz_load_le16(b + 2) | uint32_t{razaziz_load_le16(b + 6)} << 16);
 }
 
-using scalar_reader = scalar (*)(uint32_t offset);
+using scalar_reader = read_result (*)(uint32_t offset);
 
-// The engine of one width: its plain or its mirrored read, by the layout.
+// Bank A first: a failure there ends the call. The two values must agree
+// at the width, also without the comparison of copies.
+template <scalar_reader mirrored>
+[[gnu::always_inline]] inline read_result both_banks(uint32_t offset, uint32_t width) {
+    const read_result a = mirrored(offset);
+    if (a == no_value)
+        return no_value;
+    const read_result b = mirrored(bank_b(offset));
+    const uint32_t mask = width >= 4 ? ~0u : (1u << (8 * width)) - 1;
+    if (b == no_value || ((a ^ b) & mask) != 0)
+        return no_value;
+    return b;
+}
+
+// The engine of one width: its plain read, its mirrored read, or the
+// mirrored read of both banks, by the layout. The engines are template
+// arguments, so that each export is one inlined path.
 template <scalar_reader plain, scalar_reader mirrored>
-[[gnu::always_inline]] inline scalar read_at(uint32_t offset) {
+[[gnu::always_inline]] inline read_result read_at(uint32_t offset, uint32_t width) {
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
         return plain(offset);
     case RAZAZIZ_LAYOUT_MIRRORED:
-    case RAZAZIZ_LAYOUT_DUAL:
         return mirrored(offset);
+    case RAZAZIZ_LAYOUT_DUAL:
+        return both_banks<mirrored>(offset, width);
     }
-    return failure;
+    return no_value;
 }
 
-constexpr scalar_reader read_byte_at = read_at<plain_byte, mirrored_byte>;
-constexpr scalar_reader read_word_at = read_at<plain_word, mirrored_word>;
-constexpr scalar_reader read_dword_at = read_at<plain_dword, mirrored_dword>;
-
-uint32_t width_mask(uint32_t width) {
-    return width >= 4 ? ~0u : (1u << (8 * width)) - 1;
+// The reads from the device, apart: the path from the shadow then holds no
+// call and keeps few registers, and the device's path costs a call more
+// beside its requests.
+template <scalar_reader plain, scalar_reader mirrored>
+[[gnu::noinline, gnu::cold]] read_result read_at_apart(uint32_t offset, uint32_t width) {
+    return read_at<plain, mirrored>(offset, width);
 }
 
-// Bank A first: a failure there ends the call. The two values must agree
-// at the width, also without the comparison of copies. The engine is a
-// template argument, so that each export is one inlined path.
-template <scalar_reader engine>
-[[gnu::always_inline]] inline scalar read_value_banks(uint32_t offset, uint32_t width) {
-    const scalar a = engine(offset);
-    if (!a.ok || bank_count(state.mode.layout) == 1 || state.device_size == 0)
-        return a;
-    const scalar b = engine(bank_b(offset));
-    if (!b.ok)
-        return b;
-    if (((a.value ^ b.value) & width_mask(width)) != 0)
-        return failure;
-    return b;
-}
-
-// The banks read from the device, apart: the path from the shadow then
-// holds no call and keeps few registers, and the device's path costs a
-// call more beside its requests.
-template <scalar_reader engine>
-[[gnu::noinline, gnu::cold]] scalar read_value_banks_apart(uint32_t offset, uint32_t width) {
-    return read_value_banks<engine>(offset, width);
-}
-
-template <scalar_reader engine, typename Result>
+template <scalar_reader plain, scalar_reader mirrored, typename Result>
 Result read_value(uint32_t offset, uint32_t width, Result failed) {
     return with_library_lock(failed, [&]() -> Result {
         if (range_exceeded(offset, width))
             return 0;
-        const scalar got = reads_from_shadow() ? read_value_banks<engine>(offset, width)
-                                               : read_value_banks_apart<engine>(offset, width);
-        return got.ok ? static_cast<Result>(got.value) : failed;
+        const read_result got = reads_from_shadow() ? read_at<plain, mirrored>(offset, width)
+                                                    : read_at_apart<plain, mirrored>(offset, width);
+        return got != no_value ? static_cast<Result>(got) : failed;
     });
 }
 
@@ -177,13 +168,13 @@ Result read_value(uint32_t offset, uint32_t width, Result failed) {
 using namespace razaziz;
 
 extern "C" uint8_t RAZAZIZ_CALL vem_sram_readbyte(uint32_t offset) {
-    return read_value<read_byte_at, uint8_t>(offset, 1, RAZAZIZ_FAILED_BYTE);
+    return read_value<plain_byte, mirrored_byte, uint8_t>(offset, 1, RAZAZIZ_FAILED_BYTE);
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_readword(uint32_t offset) {
-    return read_value<read_word_at, int32_t>(offset, 2, RAZAZIZ_FAILED_VALUE);
+    return read_value<plain_word, mirrored_word, int32_t>(offset, 2, RAZAZIZ_FAILED_VALUE);
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_readdword(uint32_t offset) {
-    return read_value<read_dword_at, int32_t>(offset, 4, RAZAZIZ_FAILED_VALUE);
+    return read_value<plain_dword, mirrored_dword, int32_t>(offset, 4, RAZAZIZ_FAILED_VALUE);
 }
