@@ -6,12 +6,12 @@
 namespace rb24sim {
 
 std::unique_ptr<device> device::in_memory(uint32_t size) {
-    std::vector<uint8_t> bytes(size, 0);
+    device_bytes bytes(size, 0);
     return std::unique_ptr<device>(new device(std::move(bytes), nullptr, false));
 }
 
 std::unique_ptr<device> device::from_image(const char *path, bool read_only) {
-    std::vector<uint8_t> bytes;
+    device_bytes bytes;
     std::unique_ptr<image_file> image = image_file::open(path, read_only, bytes);
     if (image == nullptr) {
         return nullptr;

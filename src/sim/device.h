@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
+#include "device_bytes.h"
 #include "image_file.h"
 
 namespace rb24sim {
@@ -42,7 +42,7 @@ class device {
     void unstick_all() { stuck_.clear(); }
 
   private:
-    device(std::vector<uint8_t> bytes, std::unique_ptr<image_file> image, bool read_only)
+    device(device_bytes bytes, std::unique_ptr<image_file> image, bool read_only)
         : bytes_(std::move(bytes)), image_(std::move(image)), read_only_(read_only) {}
 
     bool write_through(uint32_t offset, uint32_t length);
@@ -51,7 +51,7 @@ class device {
     // length bytes from offset, in order, until one returns false.
     template <typename Store> bool for_each_free_run(uint32_t offset, uint32_t length, Store store);
 
-    std::vector<uint8_t> bytes_;
+    device_bytes bytes_;
     std::map<uint32_t, uint8_t> stuck_;
     std::unique_ptr<image_file> image_;
     bool read_only_;

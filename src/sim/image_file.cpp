@@ -35,7 +35,7 @@ bool fits(std::FILE *file) {
 }
 
 // Reads to the end rather than asking ftell, whose long cannot say 4 GiB on Windows.
-bool load(std::FILE *file, std::vector<uint8_t> &contents) {
+bool load(std::FILE *file, device_bytes &contents) {
     contents.clear();
     constexpr size_t chunk = 1u << 16;
     for (;;) {
@@ -58,7 +58,7 @@ bool load(std::FILE *file, std::vector<uint8_t> &contents) {
 } // namespace
 
 std::unique_ptr<image_file> image_file::open(const char *path, bool read_only,
-                                             std::vector<uint8_t> &contents) {
+                                             device_bytes &contents) {
     if (path == nullptr) {
         return nullptr;
     }

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <vector>
+
+#include "device_bytes.h"
 
 namespace rb24sim {
 
@@ -17,7 +18,7 @@ class image_file {
     // nullptr when the file cannot be opened or read, or is larger than a
     // 32-bit size can say.
     static std::unique_ptr<image_file> open(const char *path, bool read_only,
-                                            std::vector<uint8_t> &contents);
+                                            device_bytes &contents);
 
     ~image_file();
     image_file(const image_file &) = delete;
