@@ -74,11 +74,6 @@ bool pieces_clean(const pieces &p, const uint8_t *dwords, uint32_t count) {
     return !(p.tail && d < count) || byte_copies_agree(dwords + dword_bytes * d, 0);
 }
 
-// The plain layout moves the bytes as they are; a range of length >= 1.
-inline uint32_t plain_read(uint32_t offset, uint8_t *dst, uint32_t length) {
-    return fetch(offset, dst, length) ? length : 0;
-}
-
 uint32_t mirrored_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     const pieces p = split_range(offset, length);
     const bool check = state.mode.compares_copies;
@@ -123,29 +118,11 @@ uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     return 0;
 }
 
-namespace {
-
-// Both banks, apart from read_banks: the plain read from the shadow then
-// keeps no registers of the dual-bank passes and ends in its copy.
-[[gnu::noinline]] uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length) {
+uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     if (length != 0 && reads_from_shadow())
         return dual_read_from_shadow(offset, dst, length);
     block_read(offset, dst, length);
     return block_read(bank_b(offset), dst, length);
-}
-
-} // namespace
-
-uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
-    switch (state.mode.layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-        return length != 0 ? plain_read(offset, dst, length) : 0;
-    case RAZAZIZ_LAYOUT_MIRRORED:
-        return block_read(offset, dst, length);
-    case RAZAZIZ_LAYOUT_DUAL:
-        return dual_read(offset, dst, length);
-    }
-    return 0;
 }
 
 } // namespace razaziz

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "link/link.h"
+#include "link/state.h"
+#include "razaziz_layout.h"
+
 namespace razaziz {
 
 // One range of one bank in the current layout: the length on success, 0 on
@@ -13,11 +17,30 @@ namespace razaziz {
 uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length);
 uint32_t block_write(uint32_t offset, const uint8_t *src, uint32_t length);
 
+// The plain layout moves the bytes as they are; a range of length >= 1.
+inline uint32_t plain_read(uint32_t offset, uint8_t *dst, uint32_t length) {
+    return fetch(offset, dst, length) ? length : 0;
+}
+
+// Both banks of the dual-bank layout: read_banks's pass for that layout.
+uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length);
+
 // Every bank of the layout at the same logical offset. A read lays bank B's
 // bytes over bank A's without comparing them, and bank B's pass decides the
 // result; a write stores every bank whatever an earlier pass returned, and
-// returns the length only when every pass succeeded.
-uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length);
+// returns the length only when every pass succeeded. The read is inline, so
+// that a plain read from the shadow is the caller's copy and nothing more.
+inline uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
+    switch (state.mode.layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return length != 0 ? plain_read(offset, dst, length) : 0;
+    case RAZAZIZ_LAYOUT_MIRRORED:
+        return block_read(offset, dst, length);
+    case RAZAZIZ_LAYOUT_DUAL:
+        return dual_read(offset, dst, length);
+    }
+    return 0;
+}
 uint32_t write_banks(uint32_t offset, const uint8_t *src, uint32_t length);
 
 } // namespace razaziz
