@@ -30,7 +30,8 @@ set(RAZAZIZ_INSTALLED_DOCS
   CHANGELOG.md
   docs/device-layout.md
   docs/records.md
-  docs/linux-device.md)
+  docs/linux-device.md
+  docs/reliability.md)
 set(RAZAZIZ_INSTALLED_EXAMPLES
   examples/basic_usage.c
   examples/record_power_cuts.c)

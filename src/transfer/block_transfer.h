@@ -27,9 +27,8 @@ uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length);
 
 // Every bank of the layout at the same logical offset. A read lays bank B's
 // bytes over bank A's without comparing them, and bank B's pass decides the
-// result; a write stores every bank whatever an earlier pass returned, and
-// returns the length only when every pass succeeded. The read is inline, so
-// that a plain read from the shadow is the caller's copy and nothing more.
+// result. Inline, so that a plain read from the shadow is the caller's copy
+// and nothing more.
 inline uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
@@ -41,6 +40,9 @@ inline uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
     }
     return 0;
 }
+
+// A write stores every bank whatever an earlier pass returned, and returns
+// the length only when every pass succeeded.
 uint32_t write_banks(uint32_t offset, const uint8_t *src, uint32_t length);
 
 } // namespace razaziz
