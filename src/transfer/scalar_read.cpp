@@ -34,10 +34,18 @@ namespace {
 using read_result = uint64_t;
 constexpr read_result no_value = ~uint64_t{0};
 
-// The n bytes at dev, fewer where the device ends before: a view into the
-// shadow, or into local after a device read. Null on failure.
-const uint8_t *fetch_clipped(uint32_t dev, uint8_t *local, uint32_t n) {
-    return fetch_view_of(dev, local, [=] { return std::min(n, state.device_size - dev); });
+// The plain bytes from offset on: in the shadow, or in local after a device
+// read of n bytes from the double-word that holds offset, fewer where the
+// device ends before. Null on failure.
+[[gnu::always_inline]] inline const uint8_t *plain_view(uint32_t offset, uint8_t *local,
+                                                        uint32_t n) {
+    const uint32_t dev = offset & ~3u;
+    const uint8_t *b =
+        fetch_view_of(dev, local, [=] { return std::min(n, state.device_size - dev); });
+    // From the shadow the sum is the shadow's byte at offset: one addition.
+    return b == nullptr          ? nullptr
+           : reads_from_shadow() ? state.shadow + offset
+                                 : b + (offset - dev);
 }
 
 // Refusals and differing copies are laid out of the way of reads that
@@ -54,9 +62,8 @@ read_result mirrored_value(uint32_t copy1, uint32_t copy2) {
 
 [[gnu::always_inline]] inline read_result plain_byte(uint32_t offset) {
     uint8_t local[dword_bytes];
-    const uint32_t dev = offset & ~3u;
-    const uint8_t *b = fetch_clipped(dev, local, sizeof local);
-    return b != nullptr ? b[offset - dev] : no_value;
+    const uint8_t *b = plain_view(offset, local, sizeof local);
+    return b != nullptr ? *b : no_value;
 }
 
 [[gnu::always_inline]] inline read_result mirrored_byte(uint32_t offset) {
@@ -71,10 +78,8 @@ read_result mirrored_value(uint32_t copy1, uint32_t copy2) {
 
 [[gnu::always_inline]] inline read_result plain_word(uint32_t offset) {
     uint8_t local[2 * dword_bytes];
-    const uint32_t dev = offset & ~3u;
-    const uint32_t k = offset - dev;
-    const uint8_t *b = fetch_clipped(dev, local, k == 3 ? 5 : 4);
-    return b != nullptr ? razaziz_load_le16(b + k) : no_value;
+    const uint8_t *b = plain_view(offset, local, (offset & 3) == 3 ? 5 : 4);
+    return b != nullptr ? razaziz_load_le16(b) : no_value;
 }
 
 [[gnu::always_inline]] inline read_result mirrored_word(uint32_t offset) {
