@@ -11,9 +11,11 @@
 
 namespace razaziz {
 
+// Code is laid out for a configured library: the refusal jumps, the call
+// that works runs straight on.
 template <typename Result, typename Body>
 Result with_library_lock(Result unconfigured, Body &&body) {
-    if (!state.configured.load(std::memory_order_acquire))
+    if (__builtin_expect(!state.configured.load(std::memory_order_acquire), 0))
         return unconfigured;
     EnterCriticalSection(&state.lock);
     const Result result = body();

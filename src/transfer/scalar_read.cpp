@@ -144,7 +144,7 @@ template <scalar_reader plain, scalar_reader mirrored>
     case RAZAZIZ_LAYOUT_DUAL:
         return both_banks<mirrored>(offset, width);
     }
-    return no_value;
+    __builtin_unreachable(); // every layout returns above: no dead block to jump over
 }
 
 // The reads from the device, apart: the path from the shadow then holds no
