@@ -28,7 +28,7 @@ Result with_library_lock(Result unconfigured, Body &&body) {
 // fit, before anything is touched.
 template <typename Body>
 int32_t with_library_lock_on(const void *buffer, uint32_t length, Body &&body) {
-    if (buffer == nullptr && length != 0)
+    if (__builtin_expect(buffer == nullptr && length != 0, 0))
         return 0;
     return with_library_lock(int32_t{0}, body);
 }
