@@ -42,10 +42,10 @@ constexpr read_result no_value = ~uint64_t{0};
     const uint32_t dev = offset & ~3u;
     const uint8_t *b =
         fetch_view_of(dev, local, [=] { return std::min(n, state.device_size - dev); });
-    // From the shadow the sum is the shadow's byte at offset: one addition.
-    return b == nullptr          ? nullptr
-           : reads_from_shadow() ? state.shadow + offset
-                                 : b + (offset - dev);
+    if (b == nullptr)
+        return nullptr;
+    // In the shadow the byte at offset is one addition away.
+    return reads_from_shadow() ? state.shadow + offset : b + (offset - dev);
 }
 
 // Refusals and differing copies are laid out of the way of reads that
