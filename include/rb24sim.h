@@ -46,9 +46,9 @@
  * more bytes of writes. The write that would pass the limit stores its bytes
  * up to it and fails; from then on the device has no power and every
  * request fails, as on a machine whose supply is gone. Power returns with
- * rb24sim_restore_power (or any attach): the device keeps its bytes, and
- * handles (dead ones), faults, stuck bytes and the trace are fresh, as after
- * an attach.
+ * rb24sim_restore_power (or any attach): the device keeps its bytes, the
+ * handles opened before the cut stay dead, and faults, stuck bytes and the
+ * trace are fresh, as after an attach.
  * An image file holds every byte the device stored before the cut, so a
  * fresh rb24sim_attach_image of it serves as well.
  *

@@ -52,13 +52,15 @@ DWORD answer(DWORD code, uint32_t input, uint8_t *out, DWORD out_size) {
     }
 }
 
-// A transfer from the position, which advances by the bytes moved when the
-// transfer succeeds.
-template <typename Transfer> BOOL transfer(HANDLE handle, LPDWORD count, Transfer move) {
+// A transfer of length bytes from the position, which advances by the bytes
+// moved when the transfer succeeds. A null buffer moves nothing but zero
+// bytes.
+template <typename Transfer>
+BOOL transfer(HANDLE handle, const void *buffer, DWORD length, LPDWORD count, Transfer move) {
     if (count != nullptr)
         *count = 0;
     uint32_t moved = 0;
-    if (!owns(handle) || !move(moved))
+    if (!owns(handle) || (buffer == nullptr && length != 0) || !move(moved))
         return FALSE;
     held.position += moved;
     if (count != nullptr)
@@ -94,16 +96,14 @@ BOOL control(HANDLE handle, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DW
 }
 
 BOOL read(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD count) {
-    return transfer(handle, count, [&](uint32_t &moved) {
-        return (buffer != nullptr || length == 0) &&
-               read_device(held, static_cast<uint8_t *>(buffer), length, moved);
+    return transfer(handle, buffer, length, count, [&](uint32_t &moved) {
+        return read_device(held, static_cast<uint8_t *>(buffer), length, moved);
     });
 }
 
 BOOL write(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD count) {
-    return transfer(handle, count, [&](uint32_t &moved) {
-        return (buffer != nullptr || length == 0) &&
-               write_device(held, static_cast<const uint8_t *>(buffer), length, moved);
+    return transfer(handle, buffer, length, count, [&](uint32_t &moved) {
+        return write_device(held, static_cast<const uint8_t *>(buffer), length, moved);
     });
 }
 
