@@ -66,8 +66,7 @@ void fresh_library() {
     razaziz::drop_shadow();
     if (state.lock_ready)
         DeleteCriticalSection(&state.lock);
-    if (state.device != nullptr && state.device != INVALID_HANDLE_VALUE)
-        CloseHandle(state.device);
+    razaziz::close_link();
     state.~sram_state();
     new (&state) razaziz::sram_state();
 }
@@ -133,10 +132,10 @@ class session {
         return razaziz_sas_area_start(state.mode.layout, state.device_size);
     }
 
-    bool library_call(op what, input &in, uint32_t call);
+    void library_call(op what, input &in, uint32_t call);
     void simulator_step(op what, input &in);
     void block_call(op what, input &in, uint32_t call);
-    void check_shadow(uint32_t call);
+    void check_shadow(const std::vector<uint8_t> &now, uint32_t call);
 
     uint32_t size_;
     byte_set apart_; // where the shadow may hold other bytes than the device
@@ -213,32 +212,32 @@ void session::block_call(op what, input &in, uint32_t call) {
     require(!null || length == 0 || result == 0, "a NULL buffer was not refused", call);
 }
 
-bool session::library_call(op what, input &in, uint32_t call) {
+void session::library_call(op what, input &in, uint32_t call) {
     const edges e = sizes();
     switch (what) {
     case op_access: {
         mode_ = in.byte();
         const uint8_t result = vem_sram_access(mode_);
         require(documented_write(result), "vem_sram_access result", call);
-        return true;
+        return;
     }
     case op_size: {
         const int32_t result = vem_sram_size();
         require(result >= RAZAZIZ_NO_DEVICE, "a negative size", call);
-        return true;
+        return;
     }
     case op_readbyte:
         vem_sram_readbyte(edge_value(in, e));
-        return true;
+        return;
     case op_readword: {
         const int32_t result = vem_sram_readword(edge_value(in, e));
         require(result == RAZAZIZ_FAILED_VALUE || (result >= 0 && result <= 0xFFFF),
                 "a word out of 16 bits", call);
-        return true;
+        return;
     }
     case op_readdword:
         vem_sram_readdword(edge_value(in, e));
-        return true;
+        return;
     case op_writebyte:
     case op_writeword:
     case op_writedword: {
@@ -250,7 +249,7 @@ bool session::library_call(op what, input &in, uint32_t call) {
                                : what == op_writeword ? vem_sram_writeword(offset, value)
                                                       : vem_sram_writedword(offset, value);
         require(documented_write(result), "a scalar write result", call);
-        return true;
+        return;
     }
     case op_sas_registration:
     case op_res_registration: {
@@ -258,16 +257,16 @@ bool session::library_call(op what, input &in, uint32_t call) {
             what == op_sas_registration ? vem_sas_registration() : vem_res_mem_registration();
         allow(area_start(), 1); // the count byte, in the layout configured now
         require(result == 0, "a registration result", call);
-        return true;
+        return;
     }
     case op_writeexception:
         allow(area_start(), RAZAZIZ_EXCEPTION_LOG_BYTES);
         require(vem_sram_writeexception(in.u16()) == 0, "an append result", call);
-        return true;
+        return;
     case op_validation_res: {
         const int32_t result = sram_validation_res(edge_value(in, e), edge_value(in, e));
         require(result == 0 || result == 1, "sram_validation_res result", call);
-        return true;
+        return;
     }
     case op_inventory: {
         sram_inventory record;
@@ -282,7 +281,7 @@ bool session::library_call(op what, input &in, uint32_t call) {
                                            : 0;
         for (size_t i = written; i < sizeof record; ++i)
             require(raw[i] == untouched, "a record byte written past the texts", call);
-        return true;
+        return;
     }
     case op_read:
     case op_write:
@@ -291,9 +290,9 @@ bool session::library_call(op what, input &in, uint32_t call) {
     case op_read_res:
     case op_write_res:
         block_call(what, in, call);
-        return true;
+        return;
     default:
-        return false;
+        return; // a simulator step: session::step takes those apart
     }
 }
 
@@ -347,14 +346,13 @@ void session::simulator_step(op what, input &in) {
     }
 }
 
-void session::check_shadow(uint32_t call) {
+void session::check_shadow(const std::vector<uint8_t> &now, uint32_t call) {
     const bool loaded = state.shadow != nullptr && state.shadow_loaded;
     if (loaded && !shadow_was_loaded_)
         apart_.assign(size_, 0); // the load read the device as it stood
     shadow_was_loaded_ = loaded;
     if (!loaded)
         return;
-    const std::vector<uint8_t> now = device();
     const uint32_t shared = std::min(size_, state.device_size);
     for (uint32_t i = 0; i < shared; ++i)
         if (!apart_[i] && !stuck_[i] && state.shadow[i] != now[i])
@@ -374,14 +372,15 @@ bool transferred() {
 
 void session::step(input &in, uint32_t call) {
     const auto what = static_cast<op>(in.byte() % op_count);
+    if (what >= op_fault) {
+        simulator_step(what, in); // the shadow's checks after a poke or a stuck byte: apart_
+        return;
+    }
     const std::vector<uint8_t> before = device();
     const bool powered = rb24sim_has_power() != 0;
     may_write_.assign(size_, 0);
     rb24sim_clear_trace();
-    if (!library_call(what, in, call)) {
-        simulator_step(what, in); // the shadow's checks after a poke or a stuck byte: apart_
-        return;
-    }
+    library_call(what, in, call);
     if (!transferred())
         return;
     const std::vector<uint8_t> after = device();
@@ -391,7 +390,7 @@ void session::step(input &in, uint32_t call) {
     if (powered && !rb24sim_has_power()) // a cut write: the device took bytes the shadow did not
         for (uint32_t i = 0; i < size_; ++i)
             apart_[i] |= may_write_[i];
-    check_shadow(call);
+    check_shadow(after, call);
 }
 
 void session::finish(uint32_t call) {

@@ -1,5 +1,5 @@
 /* The exported record functions: each checks the area, finds out what the
- * slots hold, and reads or writes one slot. */
+ * slots hold, and reads or writes the slots. */
 #include <stddef.h>
 
 #include "area.h"

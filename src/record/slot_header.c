@@ -2,32 +2,23 @@
 
 #include <zlib.h>
 
+#include "razaziz_layout.h"
+
 /* Bytes of the header the CRC covers: all but the CRC field. */
 #define CRC_COVERED 12u
 
-static void put_le32(uint8_t *out, uint32_t value) {
-    out[0] = (uint8_t)value;
-    out[1] = (uint8_t)(value >> 8);
-    out[2] = (uint8_t)(value >> 16);
-    out[3] = (uint8_t)(value >> 24);
-}
-
-static uint32_t get_le32(const uint8_t *in) {
-    return (uint32_t)in[0] | (uint32_t)in[1] << 8 | (uint32_t)in[2] << 16 | (uint32_t)in[3] << 24;
-}
-
 void encode_header(const struct slot_header *header, uint8_t out[RAZAZIZ_RECORD_HEADER_SIZE]) {
-    put_le32(out, header->tag);
-    put_le32(out + 4, header->generation);
-    put_le32(out + 8, header->length);
-    put_le32(out + 12, header->crc);
+    razaziz_store_le32(out, header->tag);
+    razaziz_store_le32(out + 4, header->generation);
+    razaziz_store_le32(out + 8, header->length);
+    razaziz_store_le32(out + 12, header->crc);
 }
 
 void decode_header(const uint8_t in[RAZAZIZ_RECORD_HEADER_SIZE], struct slot_header *header) {
-    header->tag = get_le32(in);
-    header->generation = get_le32(in + 4);
-    header->length = get_le32(in + 8);
-    header->crc = get_le32(in + 12);
+    header->tag = razaziz_load_le32(in);
+    header->generation = razaziz_load_le32(in + 4);
+    header->length = razaziz_load_le32(in + 8);
+    header->crc = razaziz_load_le32(in + 12);
 }
 
 uint32_t crc_continue(uint32_t crc, const void *bytes, uint32_t length) {

@@ -23,14 +23,6 @@ int install(std::unique_ptr<device> next) {
     return 0;
 }
 
-std::unique_ptr<device> image_device(const char *path, bool read_only) {
-    try {
-        return device::from_image(path, read_only);
-    } catch (...) {
-        return nullptr; // No memory for the image's bytes.
-    }
-}
-
 } // namespace
 
 extern "C" {
@@ -38,21 +30,15 @@ extern "C" {
 // Devices are made outside the lock: loading a large image need not stall
 // other threads.
 int rb24sim_attach(uint32_t size) {
-    std::unique_ptr<device> next;
-    try {
-        next = device::in_memory(size);
-    } catch (...) {
-        // No memory for the device's bytes.
-    }
-    return install(std::move(next));
+    return install(device::in_memory(size));
 }
 
 int rb24sim_attach_image(const char *path) {
-    return install(image_device(path, false));
+    return install(device::from_image(path, false));
 }
 
 int rb24sim_attach_image_readonly(const char *path) {
-    return install(image_device(path, true));
+    return install(device::from_image(path, true));
 }
 
 void rb24sim_detach(void) {

@@ -6,17 +6,25 @@
 namespace rb24sim {
 
 std::unique_ptr<device> device::in_memory(uint32_t size) {
-    device_bytes bytes(size, 0);
-    return std::unique_ptr<device>(new device(std::move(bytes), nullptr, false));
+    try {
+        device_bytes bytes(size, 0);
+        return std::unique_ptr<device>(new device(std::move(bytes), nullptr, false));
+    } catch (...) {
+        return nullptr; // No memory for the device's bytes.
+    }
 }
 
 std::unique_ptr<device> device::from_image(const char *path, bool read_only) {
-    device_bytes bytes;
-    std::unique_ptr<image_file> image = image_file::open(path, read_only, bytes);
-    if (image == nullptr) {
-        return nullptr;
+    try {
+        device_bytes bytes;
+        std::unique_ptr<image_file> image = image_file::open(path, read_only, bytes);
+        if (image == nullptr) {
+            return nullptr;
+        }
+        return std::unique_ptr<device>(new device(std::move(bytes), std::move(image), read_only));
+    } catch (...) {
+        return nullptr; // No memory for the image's bytes.
     }
-    return std::unique_ptr<device>(new device(std::move(bytes), std::move(image), read_only));
 }
 
 uint32_t device::available(uint32_t offset, uint32_t length) const {

@@ -27,11 +27,8 @@ void attach_from_environment(sim_state &state) {
     }
     const size_t prefix = std::strlen(RB24SIM_READ_ONLY_PREFIX);
     const bool read_only = std::strncmp(path, RB24SIM_READ_ONLY_PREFIX, prefix) == 0;
-    try {
-        state.dev = rb24sim::device::from_image(read_only ? path + prefix : path, read_only);
-    } catch (...) {
-        // No memory for the image: no device, and the open fails.
-    }
+    // Without the image (or memory for it) there is no device, and the open fails.
+    state.dev = rb24sim::device::from_image(read_only ? path + prefix : path, read_only);
 }
 
 bool may_open(const sim_state &state, const char *path) {
@@ -52,7 +49,7 @@ int transfer(uint32_t request, intptr_t handle, uint8_t *read_to, const uint8_t 
     const bool has_buffer = length == 0 || (writing ? write_from != nullptr : read_to != nullptr);
     if (state->power.on() && open != nullptr && has_buffer &&
         !rb24sim::fired_as(fault, RB24SIM_FAIL)) {
-        // A handle exists only while its device does.
+        // A live handle (find skips dead ones) exists only while its device does.
         rb24sim::device &dev = *state->dev;
         uint32_t moved = dev.available(open->position, length);
         if (rb24sim::fired_as(fault, RB24SIM_SHORT)) {

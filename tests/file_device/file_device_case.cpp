@@ -94,11 +94,4 @@ file_device_case::moved file_device_case::write_at(HANDLE handle, uint32_t offse
     return {ok == TRUE, count};
 }
 
-bytes pattern(uint32_t length, uint8_t seed) {
-    bytes out(length);
-    for (uint32_t i = 0; i < length; ++i)
-        out[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8) * 13);
-    return out;
-}
-
 } // namespace file_device_test

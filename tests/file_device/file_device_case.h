@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "pattern.h"
 #include "platform/file_device/file_device.h"
 #include "platform/file_device/system_calls.h"
 
@@ -79,8 +80,5 @@ struct by_what {
         return name;
     }
 };
-
-// A byte pattern that differs at every position.
-bytes pattern(uint32_t length, uint8_t seed = 1);
 
 } // namespace file_device_test

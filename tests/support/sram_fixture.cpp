@@ -87,13 +87,6 @@ std::vector<std::string> sram_test::requests() {
     return lines;
 }
 
-bytes pattern(uint32_t length, uint8_t seed) {
-    bytes out(length);
-    for (uint32_t i = 0; i < length; ++i)
-        out[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8) * 13);
-    return out;
-}
-
 bytes mirrored(const bytes &logical) {
     bytes out;
     for (size_t i = 0; i + 1 < logical.size(); i += 2) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library.h"
+#include "pattern.h"
 #include "rb24sim.h"
 
 using bytes = std::vector<uint8_t>;
@@ -61,9 +62,6 @@ class sram_test : public ::testing::Test {
         if (!sram_test::on_simulator())                                                            \
             GTEST_SKIP() << "needs the simulated driver";                                          \
     } while (0)
-
-// A byte pattern that differs at every position and never repeats a word.
-bytes pattern(uint32_t length, uint8_t seed = 1);
 
 // The device image of the mirrored layout for the given logical bytes.
 bytes mirrored(const bytes &logical);
