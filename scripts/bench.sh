@@ -29,9 +29,8 @@ results=build-bench/results
 mkdir -p "$results"
 
 echo "== build (Release): build-bench, build-win-bench"
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON \
-  -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
-ninja -C build-bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
 cmake -S . -B build-win-bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
 ninja -C build-win-bench >/dev/null

@@ -11,8 +11,7 @@
 // by word.
 //
 // Ops, each step on one block (static, inline, of its instruction set):
-//   template <bool place> bool checked(const uint8_t *dwords, uint8_t *dst)
-//                                          check; with place, store copy 1 if clean
+//   bool checked(const uint8_t *dwords, uint8_t *dst)   check; store copy 1 if clean
 //   void narrow_block(const uint8_t *dwords, uint8_t *dst)  copy 1, unchecked
 //   void encode_block(const uint8_t *src, uint8_t *dwords)
 //   void stream_block(const uint8_t *src, uint8_t *dwords)  the same, past the caches,
@@ -59,13 +58,6 @@ RAZAZIZ_KERNEL_LOOP size_t checked(const uint8_t *dwords, uint8_t *dst, size_t n
         narrow(dwords + 4 * i, dst + 2 * i);
     }
     return n;
-}
-
-RAZAZIZ_KERNEL_LOOP size_t clean(const uint8_t *dwords, size_t n) {
-    size_t i = 0;
-    while (i < n && copies_agree(dwords + 4 * i))
-        ++i;
-    return i;
 }
 
 RAZAZIZ_KERNEL_LOOP void narrowed(const uint8_t *dwords, uint8_t *dst, size_t n) {
@@ -118,27 +110,14 @@ template <typename Ops> struct block_loops {
 
     RAZAZIZ_KERNEL_LOOP static size_t decode_checked(const uint8_t *dwords, uint8_t *dst,
                                                      size_t n) {
-        const size_t done =
-            n < block ? 0
-                      : blocks(
-                            n, [&](size_t i) __attribute__((always_inline)) {
-                                return Ops::template checked<true>(dwords + 4 * i, dst + 2 * i);
-                            });
+        const size_t done = n < block ? 0
+                                      : blocks(
+                                            n, [&](size_t i) __attribute__((always_inline)) {
+                                                return Ops::checked(dwords + 4 * i, dst + 2 * i);
+                                            });
         if (done == n)
             return n;
         return done + kernel_words::checked(dwords + 4 * done, dst + 2 * done, n - done);
-    }
-
-    RAZAZIZ_KERNEL_LOOP static size_t clean_words(const uint8_t *dwords, size_t n) {
-        const size_t done =
-            n < block ? 0
-                      : blocks(
-                            n, [&](size_t i) __attribute__((always_inline)) {
-                                return Ops::template checked<false>(dwords + 4 * i, nullptr);
-                            });
-        if (done == n)
-            return n;
-        return done + kernel_words::clean(dwords + 4 * done, n - done);
     }
 
     RAZAZIZ_KERNEL_LOOP static void decode_unchecked(const uint8_t *dwords, uint8_t *dst,
@@ -203,7 +182,6 @@ template <typename V> struct vector_blocks {
     static constexpr size_t in = 4 * V::dwords;  // bytes of double-words a vector holds
     static constexpr size_t out = 2 * V::dwords; // bytes of words
 
-    template <bool place>
     RAZAZIZ_KERNEL_LOOP static bool checked(const uint8_t *dwords, uint8_t *dst) {
         vector packed[pairs];
         vector differ = V::zero();
@@ -217,7 +195,7 @@ template <typename V> struct vector_blocks {
         }
         if (!V::low_halves_zero(differ))
             return false;
-        for (size_t k = 0; place && k < pairs; ++k)
+        for (size_t k = 0; k < pairs; ++k)
             V::template store<false>(dst + 2 * out * k, packed[k]);
         return true;
     }
@@ -277,9 +255,6 @@ template <typename V> struct vector_blocks {
                                                            size_t n) {                             \
         block_loops<Ops>::decode_unchecked(dwords, dst, n);                                        \
     }                                                                                              \
-    __attribute__((flatten)) size_t table##_clean_words(const uint8_t *dwords, size_t n) {         \
-        return block_loops<Ops>::clean_words(dwords, n);                                           \
-    }                                                                                              \
     __attribute__((flatten)) void table##_encode(const uint8_t *src, uint8_t *dwords, size_t n) {  \
         block_loops<Ops>::encode(src, dwords, n);                                                  \
     }                                                                                              \
@@ -292,10 +267,6 @@ template <typename V> struct vector_blocks {
         return block_loops<Ops>::holds(dwords, src, n);                                            \
     }                                                                                              \
     }                                                                                              \
-    const mirror_kernels table = {label,                                                           \
-                                  table##_decode_checked,                                          \
-                                  table##_decode_unchecked,                                        \
-                                  table##_clean_words,                                             \
-                                  table##_encode,                                                  \
-                                  table##_encode_streaming,                                        \
-                                  table##_holds};
+    const mirror_kernels table = {                                                                 \
+        label,          table##_decode_checked,   table##_decode_unchecked,                        \
+        table##_encode, table##_encode_streaming, table##_holds};

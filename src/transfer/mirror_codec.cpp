@@ -73,10 +73,6 @@ size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
     return n;
 }
 
-size_t clean_words(const uint8_t *dwords, size_t n) {
-    return chosen_kernels().clean_words(dwords, n);
-}
-
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n) {
     chosen_kernels().encode(src, dwords, n);
 }

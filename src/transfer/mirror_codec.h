@@ -18,9 +18,6 @@ namespace razaziz {
 // whose copies differ; dst holds nothing beyond the words placed.
 size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check);
 
-// The number of leading words of n double-words whose copies agree.
-size_t clean_words(const uint8_t *dwords, size_t n);
-
 // Encodes the 2·n bytes of src into n double-words holding both copies.
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n);
 // The same with stores past the caches where the kernel has them: for
@@ -47,8 +44,8 @@ inline void merge_byte(uint8_t *dword, uint32_t odd, uint8_t value) {
 
 // ---- The kernels, for the library's choice and for tests and benchmarks
 
-// Words a kernel handles per block: its clean path makes one check and no
-// branch per block. Ranges of fewer words go word by word.
+// Words a kernel handles per block: its clean path makes one check and one
+// branch per block, none per word. Ranges of fewer words go word by word.
 inline constexpr size_t mirror_block_words = 32;
 
 // One kernel: the loops above (decode_words split by its check).
@@ -56,7 +53,6 @@ struct mirror_kernels {
     const char *name;
     size_t (*decode_checked)(const uint8_t *dwords, uint8_t *dst, size_t n);
     void (*decode_unchecked)(const uint8_t *dwords, uint8_t *dst, size_t n);
-    size_t (*clean_words)(const uint8_t *dwords, size_t n);
     void (*encode)(const uint8_t *src, uint8_t *dwords, size_t n);
     void (*encode_streaming)(const uint8_t *src, uint8_t *dwords, size_t n);
     bool (*holds)(const uint8_t *dwords, const uint8_t *src, size_t n);

@@ -15,8 +15,8 @@ struct portable_ops {
         kernel_words::narrowed(dwords, dst, block);
     }
 
-    // Checks the block; with place set, stores copy 1 when it is clean.
-    template <bool place> static bool checked(const uint8_t *dwords, uint8_t *dst) {
+    // Checks the block and stores copy 1 when it is clean.
+    static bool checked(const uint8_t *dwords, uint8_t *dst) {
         uint32_t differ = 0;
         for (size_t i = 0; i < block; ++i) {
             const uint32_t value = razaziz_load_le32(dwords + 4 * i);
@@ -24,8 +24,7 @@ struct portable_ops {
         }
         if ((differ & 0xFFFFu) != 0)
             return false;
-        if (place)
-            narrow_block(dwords, dst);
+        narrow_block(dwords, dst);
         return true;
     }
 

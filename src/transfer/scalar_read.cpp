@@ -2,13 +2,13 @@
 // and their engines, one fetch of 4, 5 or 8 bytes per value, from the
 // device or the shadow.
 //
-//   engine          layout    fetched at          bytes  value (copy 2)
-//   read_byte_at    plain     offset & ~3         4      byte k = offset & 3
+//   export          layout    fetched at          bytes  value (copy 2)
+//   readbyte        plain     offset & ~3         4      byte k = offset & 3
 //                   mirrored  2·(offset & ~1)     4      byte 0 / 1 (2 / 3)
-//   read_word_at    plain     offset & ~3         4, 5 when k = 3
+//   readword        plain     offset & ~3         4, 5 when k = 3
 //                   mirrored  2·(offset & ~1)     8      even: bytes 0-1 (2-3)
 //                                                        odd: 1 and 4 (3 and 6)
-//   read_dword_at   plain     offset              4      bytes 0-3
+//   readdword       plain     offset              4      bytes 0-3
 //                   mirrored  2·offset, even only 8      0-1, 4-5 (2-3, 6-7)
 //
 // In the mirrored layouts byte and word reads refuse device offsets at or
@@ -117,32 +117,28 @@ read_result mirrored_value(uint32_t copy1, uint32_t copy2) {
 
 using scalar_reader = read_result (*)(uint32_t offset);
 
-// Bank A first: a failure there ends the call. The two values must agree
-// at the width, also without the comparison of copies.
+// Bank A first: a failure there ends the call. The two values must agree,
+// also without the comparison of copies; each has only its width's bits.
 template <scalar_reader mirrored>
-[[gnu::always_inline]] inline read_result both_banks(uint32_t offset, uint32_t width) {
+[[gnu::always_inline]] inline read_result both_banks(uint32_t offset) {
     const read_result a = mirrored(offset);
     if (a == no_value)
         return no_value;
-    const read_result b = mirrored(bank_b(offset));
-    const uint32_t mask = width >= 4 ? ~0u : (1u << (8 * width)) - 1;
-    if (b == no_value || ((a ^ b) & mask) != 0)
-        return no_value;
-    return b;
+    return mirrored(bank_b(offset)) == a ? a : no_value;
 }
 
 // The engine of one width: its plain read, its mirrored read, or the
 // mirrored read of both banks, by the layout. The engines are template
 // arguments, so that each export is one inlined path.
 template <scalar_reader plain, scalar_reader mirrored>
-[[gnu::always_inline]] inline read_result read_at(uint32_t offset, uint32_t width) {
+[[gnu::always_inline]] inline read_result read_at(uint32_t offset) {
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
         return plain(offset);
     case RAZAZIZ_LAYOUT_MIRRORED:
         return mirrored(offset);
     case RAZAZIZ_LAYOUT_DUAL:
-        return both_banks<mirrored>(offset, width);
+        return both_banks<mirrored>(offset);
     }
     __builtin_unreachable(); // every layout returns above: no dead block to jump over
 }
@@ -151,8 +147,8 @@ template <scalar_reader plain, scalar_reader mirrored>
 // call and keeps few registers, and the device's path costs a call more
 // beside its requests.
 template <scalar_reader plain, scalar_reader mirrored>
-[[gnu::noinline, gnu::cold]] read_result read_at_apart(uint32_t offset, uint32_t width) {
-    return read_at<plain, mirrored>(offset, width);
+[[gnu::noinline, gnu::cold]] read_result read_at_apart(uint32_t offset) {
+    return read_at<plain, mirrored>(offset);
 }
 
 template <scalar_reader plain, scalar_reader mirrored, typename Result>
@@ -160,8 +156,8 @@ Result read_value(uint32_t offset, uint32_t width, Result failed) {
     return with_library_lock(failed, [&]() -> Result {
         if (range_exceeded(offset, width))
             return 0;
-        const read_result got = reads_from_shadow() ? read_at<plain, mirrored>(offset, width)
-                                                    : read_at_apart<plain, mirrored>(offset, width);
+        const read_result got = reads_from_shadow() ? read_at<plain, mirrored>(offset)
+                                                    : read_at_apart<plain, mirrored>(offset);
         return got != no_value ? static_cast<Result>(got) : failed;
     });
 }

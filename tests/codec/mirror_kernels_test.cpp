@@ -36,13 +36,6 @@ size_t model_decode(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
     return n;
 }
 
-size_t model_clean(const uint8_t *dwords, size_t n) {
-    size_t i = 0;
-    while (i < n && copies_agree(dwords + 4 * i))
-        ++i;
-    return i;
-}
-
 void model_encode(const uint8_t *src, uint8_t *dwords, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         dwords[4 * i] = dwords[4 * i + 2] = src[2 * i];
@@ -65,8 +58,8 @@ constexpr size_t longest = 4 * block + 3; // words: every tail of a few blocks
 constexpr size_t alignments = 32;         // bytes: the widest vector
 constexpr size_t margin = 64;             // canary bytes around every destination
 
-// Room for a range of n words of `width` bytes each at byte offset `at`,
-// with canaries on both sides.
+// Room for length bytes at byte offset past a margin, with canaries on both
+// sides.
 struct placed {
     bytes memory;
     size_t at;
@@ -116,8 +109,6 @@ class mirror_kernel_test : public ::testing::TestWithParam<mirror_kernel_set> {
             ASSERT_EQ(result, wanted) << where(n, from, to) << (check ? "" : ", unchecked");
             ASSERT_EQ(got.memory, want.memory) << where(n, from, to);
         }
-        ASSERT_EQ(kernel().clean_words(source.data(), n), model_clean(source.data(), n))
-            << where(n, from, to);
     }
 
   private:
