@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds every target and runs every test, one
 # stage a line: the format check, the host builds of CMakePresets.json (gcc,
-# clang, ASan+UBSan, Release), the benchmarks (built and run once, briefly),
-# the 32-bit Windows DLL under wine, and the install with its downstream
-# consumers. Any warning is an error; any failure fails the run.
+# clang, ASan+UBSan, Release), the threads cases under ThreadSanitizer, the
+# fuzz target for a minute, the 32-bit Windows DLL under wine, the
+# benchmarks (built and run once, briefly), and the install with its
+# downstream consumers. Any warning is an error; any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -183,12 +183,12 @@ TEST_F(block_read, BankBDecides) {
     }
 }
 
-// Dual-bank reads from the copy leave what the two passes from the device
+// Dual-bank reads from the shadow leave what the two passes from the device
 // leave: bank B's pieces up to its first difference, then bank A's up to
 // its own, and bank B's result; also without the comparison of copies.
 // Each case plants a difference in copy 2 of a piece of either bank (none
 // when the piece is past the range), in a range of many blocks of words.
-TEST_F(block_read, DualBankFromTheCopyLeavesWhatBothPassesLeave) {
+TEST_F(block_read, DualBankFromTheShadowLeavesWhatBothPassesLeave) {
     struct range {
         uint32_t offset;
         uint32_t length;
@@ -216,15 +216,15 @@ TEST_F(block_read, DualBankFromTheCopyLeavesWhatBothPassesLeave) {
                 reload();
                 for (const uint32_t check : {0u, SRAM_MODE_NOCHECK}) {
                     configure(SRAM_MODE_DUAL | check);
-                    bytes from_copy(r.length + 8, 0xEE);
-                    const int32_t copy_result =
-                        sram().vem_sram_read(r.offset, from_copy.data() + 4, r.length);
+                    bytes from_shadow(r.length + 8, 0xEE);
+                    const int32_t shadow_result =
+                        sram().vem_sram_read(r.offset, from_shadow.data() + 4, r.length);
                     EXPECT_EQ(requests(), lines{});
                     configure(SRAM_MODE_DUAL | SRAM_MODE_DIRECT | check);
                     bytes from_device(r.length + 8, 0xEE);
-                    EXPECT_EQ(copy_result,
+                    EXPECT_EQ(shadow_result,
                               sram().vem_sram_read(r.offset, from_device.data() + 4, r.length));
-                    EXPECT_TRUE(same_bytes(from_copy, from_device));
+                    EXPECT_TRUE(same_bytes(from_shadow, from_device));
                 }
             }
         }
