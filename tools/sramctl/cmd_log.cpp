@@ -26,10 +26,7 @@ std::array<uint8_t, exception_log_bytes> read_log_bytes(uint8_t mode) {
     const store_sizes sizes = open_store(mode);
     const uint32_t start = razaziz_sas_area_start(razaziz_layout_of(mode), sizes.device);
     std::array<uint8_t, exception_log_bytes> bytes{};
-    const int32_t result = vem_sram_read(start, bytes.data(), exception_log_bytes);
-    if (!whole(result, exception_log_bytes))
-        throw call_failed("vem_sram_read", result,
-                          why_read_failed(mode, read_kind::block, start, exception_log_bytes));
+    read_block(mode, start, bytes.data(), exception_log_bytes);
     return bytes;
 }
 
@@ -80,9 +77,8 @@ int run_clear(const context &ctx) {
     select_device(ctx.device, device_use::change);
     const region area = open_region(region_kind::sas_area, ctx.mode);
     const std::vector<uint8_t> zeros(exception_log_bytes);
-    const int32_t result = area.access.write(0, zeros.data(), exception_log_bytes);
-    if (!whole(result, exception_log_bytes))
-        throw call_failed(area.access.write_name, result, why_write_failed(ctx.mode));
+    expect_written(area.access.write_name, area.access.write(0, zeros.data(), exception_log_bytes),
+                   exception_log_bytes, why_write_failed(ctx.mode));
     if (ctx.json)
         ctx.document->add("layout", layout_name(area.in_layout))
             .add("cleared_bytes", exception_log_bytes);

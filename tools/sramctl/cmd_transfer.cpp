@@ -74,10 +74,7 @@ int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
     require_inside(r, offset, length);
     const uint32_t first = r.first_logical + offset;
     std::vector<uint8_t> bytes(length);
-    const int32_t result = vem_sram_read(first, bytes.data(), length);
-    if (!whole(result, length))
-        throw call_failed("vem_sram_read", result,
-                          why_read_failed(ctx.mode, read_kind::block, first, length));
+    read_block(ctx.mode, first, bytes.data(), length);
     print_bytes(ctx, args, offset, bytes);
     return exit_ok;
 }
@@ -128,9 +125,8 @@ int run_write(const context &ctx, const write_arguments &args, region_kind kind)
     const std::vector<uint8_t> bytes = take_data(data, r, offset);
     enter_region(r);
     const auto length = static_cast<uint32_t>(bytes.size());
-    const int32_t result = r.access.write(offset, bytes.data(), length);
-    if (!whole(result, length))
-        throw call_failed(r.access.write_name, result, why_write_failed(ctx.mode));
+    expect_written(r.access.write_name, r.access.write(offset, bytes.data(), length), length,
+                   why_write_failed(ctx.mode));
     if (ctx.json)
         report_bytes(ctx, offset, bytes);
     return exit_ok;

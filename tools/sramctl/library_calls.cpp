@@ -87,9 +87,9 @@ bool whole(int32_t result, uint32_t length) {
     return result >= 0 && static_cast<uint32_t>(result) == length;
 }
 
-void expect_length(const char *function, int32_t result, uint32_t length) {
+void expect_written(const char *function, int32_t result, uint32_t length, const std::string &why) {
     if (!whole(result, length))
-        throw call_failed(function, result);
+        throw call_failed(function, result, why);
 }
 
 std::string inventory_text(const char (&field)[32]) {

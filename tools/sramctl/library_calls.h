@@ -37,7 +37,11 @@ uint32_t usable_size();
 
 // A block transfer's result must be its length.
 bool whole(int32_t result, uint32_t length);
-void expect_length(const char *function, int32_t result, uint32_t length);
+
+// A block write whose result is not its length ends the run: call_failed
+// with the function's name, its result and why (where it is known).
+void expect_written(const char *function, int32_t result, uint32_t length,
+                    const std::string &why = "");
 
 // A text field of the identification record, up to its NUL.
 std::string inventory_text(const char (&field)[32]);

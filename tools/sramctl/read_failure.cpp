@@ -81,6 +81,13 @@ std::string why_read_failed(uint8_t mode, read_kind kind, uint32_t first, uint32
            "there now: run the command again";
 }
 
+void read_block(uint8_t mode, uint32_t first, uint8_t *bytes, uint32_t length) {
+    const int32_t result = vem_sram_read(first, bytes, length);
+    if (!whole(result, length))
+        throw call_failed("vem_sram_read", result,
+                          why_read_failed(mode, read_kind::block, first, length));
+}
+
 std::string why_write_failed(uint8_t mode) {
     const razaziz_layout l = razaziz_layout_of(mode);
     if (l == RAZAZIZ_LAYOUT_PLAIN)

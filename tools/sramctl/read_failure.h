@@ -21,4 +21,9 @@ std::string why_read_failed(uint8_t mode, read_kind kind, uint32_t first, uint32
 // For a write in mode that failed.
 std::string why_write_failed(uint8_t mode);
 
+// vem_sram_read of length bytes from logical offset first into bytes, with
+// the library configured in mode. A read that fails ends the run with
+// why_read_failed, so the raw device is read only then.
+void read_block(uint8_t mode, uint32_t first, uint8_t *bytes, uint32_t length);
+
 } // namespace sramctl

@@ -55,13 +55,10 @@ void enter_region(const region &r) {
         return;
     const uint32_t log_start = razaziz_sas_area_start(r.in_layout, r.device_size);
     uint8_t count = 0;
-    const int32_t result = vem_sram_read(log_start, &count, 1);
-    if (!whole(result, 1))
-        throw call_failed("vem_sram_read", result,
-                          why_read_failed(r.mode, read_kind::block, log_start, 1));
+    read_block(r.mode, log_start, &count, 1);
     r.access.registration();
     if (count != 0)
-        expect_length("vem_sram_write_SAS", vem_sram_write_SAS(0, &count, 1), 1);
+        expect_written("vem_sram_write_SAS", vem_sram_write_SAS(0, &count, 1), 1);
     const uint32_t usable = usable_size();
     if (usable != razaziz_usable_size(r.logical_size, 1))
         throw call_failed("vem_sram_size after the registration", usable);
