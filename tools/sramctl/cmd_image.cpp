@@ -66,10 +66,10 @@ int run_restore(const context &ctx, const std::string &path) {
 int run_verify(const context &ctx, const std::string &path) {
     input_source in(path);
     select_device(ctx.device, device_use::look);
+    const store_sizes sizes = open_store(raw_mode);
+    const std::vector<uint8_t> image = read_dump(in, sizes.device, "verify");
     progress meter("verify", ctx.quiet);
     const std::vector<uint8_t> device = read_raw_device(&meter);
-    const std::vector<uint8_t> image =
-        read_dump(in, static_cast<uint32_t>(device.size()), "verify");
     size_t differing = 0;
     std::vector<std::string> listed;
     for (size_t at = 0; at < device.size(); ++at) {
