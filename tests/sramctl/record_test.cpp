@@ -1,5 +1,7 @@
 // record read|write|format|show: a record kept in an area through each
 // layout, what show tells of damaged slots, and what is refused.
+#include <filesystem>
+
 #include "sramctl_case.h"
 
 namespace sramctl_test {
@@ -91,6 +93,15 @@ TEST_F(sramctl_case, reading_an_area_without_a_record_fails) {
     EXPECT_EQ(read.out, "");
     EXPECT_EQ(read.err, "sramctl: record read: the area holds no valid record (see sramctl "
                         "record show)\n");
+}
+
+// Without --image a write would make sram.img in the folder; a payload that
+// is not hex is refused before any device is chosen.
+TEST_F(sramctl_case, a_payload_that_is_not_hex_makes_no_image) {
+    const run_result r = run_in_folder({"record", "write", "0x100", "112", "--hex", "zz"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "sramctl: --hex 'zz' is not hex: give pairs of hex digits, e.g. 48656c6c6f\n");
+    EXPECT_FALSE(std::filesystem::exists(folder() + "/sram.img"));
 }
 
 struct refusal {

@@ -114,19 +114,23 @@ int run_read(const context &ctx, const read_arguments &args) {
 }
 
 // The payload from --hex, or from a file read no further than the area
-// holds, which no payload can fill.
+// holds, which no payload can fill. Bad hex, or a file that cannot be
+// opened, is told before the device is selected.
 std::vector<uint8_t> take_payload(const context &ctx, const write_arguments &args,
                                   const razaziz_record_area &area) {
-    if (args.hex) {
-        open_area(ctx, area, device_use::change);
-        return parse_hex_bytes(*args.hex, "--hex");
-    }
-    input_source in(*args.file);
+    std::vector<uint8_t> payload;
+    std::optional<input_source> in;
+    if (args.hex)
+        payload = parse_hex_bytes(*args.hex, "--hex");
+    else
+        in.emplace(*args.file);
     open_area(ctx, area, device_use::change);
-    std::vector<uint8_t> payload = in.read_up_to(area.size);
+    if (!in)
+        return payload;
+    payload = in->read_up_to(area.size);
     if (payload.size() > area.size)
         throw bad_input(fmt::format("record write: {} holds more than the area's {} bytes",
-                                    in.name(), area.size));
+                                    in->name(), area.size));
     return payload;
 }
 
