@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{{"--image", "device.img", "read", "0", "1", "--raw", "--json"}, 2},
         error_case{{"--json", "--image", "device.img", "read", "0", "1", "-o", "-"}, 2},
         error_case{{"--json", "--image", "device.img", "dump", "-"}, 2},
+        error_case{{"--json", "--image", "device.img", "record", "read", "0x100", "112", "--raw"},
+                   2},
         error_case{{"--json", "--image", "/no/such/folder/x.img", "info"}, 3},
         error_case{{"--json", "--image", "device.img", "--mode", "mirror", "get16", "0x10"}, 1}));
 

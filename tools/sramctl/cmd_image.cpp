@@ -40,9 +40,8 @@ void report_file(const context &ctx, const std::string &path, size_t length) {
 }
 
 int run_dump(const context &ctx, const std::string &path) {
-    if (ctx.json && path == standard_stream)
-        throw bad_input("--json and the dump would share standard output: give a FILE to dump "
-                        "into, or leave out --json");
+    refuse_beside_json(ctx, path == standard_stream, "the dump",
+                       "give a FILE to dump into, or leave out --json");
     require_writable(path);
     select_device(ctx.device, device_use::look);
     progress meter("dump", ctx.quiet);

@@ -89,9 +89,7 @@ void expect_done(const char *command, const razaziz_record_result &r) {
 }
 
 int run_read(const context &ctx, const read_arguments &args) {
-    if (ctx.json && args.raw)
-        throw bad_input("--json and the payload itself would share standard output: leave out "
-                        "--raw or --json");
+    refuse_beside_json(ctx, args.raw, "the payload itself", "leave out --raw or --json");
     const razaziz_record_area area = open_area(ctx, args.area, device_use::look);
     // Wider than any payload the area's slots hold.
     std::vector<uint8_t> payload(area.size);

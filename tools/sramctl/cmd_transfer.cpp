@@ -32,13 +32,6 @@ struct write_arguments {
     std::optional<std::string> file;
 };
 
-// The bytes themselves on standard output would mix with the document.
-void refuse_bytes_beside_json(const context &ctx, const read_arguments &args) {
-    if (ctx.json && (args.raw || args.output == standard_stream))
-        throw bad_input("--json and the bytes themselves would share standard output: give "
-                        "-o FILE for the bytes, or leave out --json");
-}
-
 // What was read or written, as the document tells it.
 void report_bytes(const context &ctx, uint32_t offset, const std::vector<uint8_t> &bytes) {
     ctx.document->add("offset", offset).add("length", bytes.size()).add("hex", hex_string(bytes));
@@ -66,7 +59,8 @@ int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
     const uint32_t length = parse_length(args.length, "LENGTH");
     if (length == 0)
         throw bad_input("LENGTH 0 reads nothing: give 1 or more bytes");
-    refuse_bytes_beside_json(ctx, args);
+    refuse_beside_json(ctx, args.raw || args.output == standard_stream, "the bytes themselves",
+                       "give -o FILE for the bytes, or leave out --json");
     if (args.output)
         require_writable(*args.output);
     select_device(ctx.device, device_use::look);

@@ -89,6 +89,13 @@ void show(const context &ctx, const char *key, const std::string &text) {
         write_out(text);
 }
 
+void refuse_beside_json(const context &ctx, bool on_standard_output, const char *what,
+                        const char *instead) {
+    if (ctx.json && on_standard_output)
+        throw bad_input(
+            fmt::format("--json and {} would share standard output: {}", what, instead));
+}
+
 command_line::command_line()
     : app_("Inspect and change the battery-backed SRAM through the razaziz library.", program) {
     // Global options may stand before or after the command.

@@ -32,6 +32,11 @@ using command_action = std::function<int(const context &)>;
 // text on standard output, or with --json under key in the document.
 void show(const context &ctx, const char *key, const std::string &text);
 
+// With --json, bytes that would go onto standard output would mix with the
+// document: bad_input then, naming what ("the dump") and what to do instead.
+void refuse_beside_json(const context &ctx, bool on_standard_output, const char *what,
+                        const char *instead);
+
 class command_line {
   public:
     command_line();
