@@ -80,6 +80,13 @@ std::vector<const char *> with_help_words_marked(const CLI::App &app, int argc,
     return {argv, argv + argc};
 }
 
+// The run's one --json document: the versions, then fields; written out and
+// flushed, output_failed when standard output does not take it.
+void write_document(const json_object &fields) {
+    write_out(json_object().add_json("version", version_json()).add_fields(fields).text() + "\n");
+    flush_out();
+}
+
 } // namespace
 
 void show(const context &ctx, const char *key, const std::string &text) {
@@ -239,10 +246,9 @@ int command_line::run(int argc, const char *const *argv) {
 int command_line::finish(int status, const json_object &document) {
     try {
         if (json_)
-            write_out(
-                json_object().add_json("version", version_json()).add_fields(document).text() +
-                "\n");
-        flush_out();
+            write_document(document);
+        else
+            flush_out();
     } catch (const output_failed &e) {
         write_err(fmt::format("sramctl: {}\n", e.what()));
         return status == exit_ok ? exit_failed : status;
@@ -256,10 +262,7 @@ int command_line::fail(int status, const std::string &message) {
         try {
             const std::string error =
                 json_object().add("message", message).add("status", status).text();
-            write_out(
-                json_object().add_json("version", version_json()).add_json("error", error).text() +
-                "\n");
-            flush_out();
+            write_document(json_object().add_json("error", error));
         } catch (const output_failed &) {
             // Standard output is gone; the message went to standard error.
         }
