@@ -27,7 +27,6 @@ class input_source {
     // longer than the command can take. bad_input when reading fails.
     std::vector<uint8_t> read_up_to(uint64_t limit);
 
-    const std::string &path() const { return path_; }
     // "standard input" or "file 'PATH'", for messages.
     std::string name() const;
 
