@@ -44,9 +44,7 @@ class refused_test : public sramctl_case, public ::testing::WithParamInterface<b
         }
         if (std::find(args.begin(), args.end(), "--image") == args.end())
             args.insert(args.begin(), {"--image", image_path()});
-        run_options options;
-        options.directory = folder();
-        const run_result r = run_sramctl(args, options);
+        const run_result r = run_sramctl(args, in_folder(folder()));
         EXPECT_EQ(r.status, status);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("sramctl: ", 0), 0u) << r.err;

@@ -48,8 +48,7 @@ run_result sramctl_case::run_with(const std::vector<std::string> &args, run_opti
 
 run_result sramctl_case::run_in_folder(const std::vector<std::string> &args,
                                        const std::vector<std::string> &environment) const {
-    run_options options;
-    options.directory = folder_;
+    run_options options = in_folder(folder_);
     options.environment = environment;
     return run_sramctl(args, options);
 }

@@ -26,9 +26,10 @@ struct run_options {
     std::optional<uint64_t> address_space;  // limit of the process's memory, in bytes
 };
 
-// RB24SIM_IMAGE and RAZAZIZ_DEVICE are taken out of the inherited
-// environment, so only what a test passes chooses the device. A launcher is
-// a command that runs sramctl, its path and args following its words.
+// RB24SIM_IMAGE, RAZAZIZ_DEVICE and RAZAZIZ_DEVICE_OPTIONS are taken out of
+// the inherited environment, so only what a test passes chooses the device.
+// A launcher is a command that runs sramctl, its path and args following its
+// words.
 run_result run_sramctl(const std::vector<std::string> &args, const run_options &options,
                        const std::vector<std::string> &launcher = {});
 
