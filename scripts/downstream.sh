@@ -50,15 +50,23 @@ check_files() { # system
   fi
 }
 
+# Whether a binary has a section. The headers are read whole first: under
+# pipefail, grep -q leaving early would fail the pipe with objdump's SIGPIPE.
+has_section() { # objdump, file, section
+  local headers
+  headers=$("$1" -h "$2")
+  grep -q "$3" <<<"$headers"
+}
+
 # Installed binaries (each with a .debug file beside it, as the lists say)
 # are stripped and name that file in their .gnu_debuglink.
 check_split() { # system, objdump
   local debug binary
   while read -r debug; do
     binary=${debug%.debug}
-    "$2" -h "$binary" | grep -q '\.gnu_debuglink' || fail "$binary has no .gnu_debuglink"
-    ! "$2" -h "$binary" | grep -q '\.debug_info' || fail "$binary keeps its debug information"
-    "$2" -h "$debug" | grep -q '\.debug_info' || fail "$debug holds no debug information"
+    has_section "$2" "$binary" '\.gnu_debuglink' || fail "$binary has no .gnu_debuglink"
+    ! has_section "$2" "$binary" '\.debug_info' || fail "$binary keeps its debug information"
+    has_section "$2" "$debug" '\.debug_info' || fail "$debug holds no debug information"
   done < <(find "$work/$1" -name '*.debug')
 }
 
@@ -71,7 +79,8 @@ linux=$work/linux
 windows=$work/windows
 check_split linux objdump
 check_split windows i686-w64-mingw32-objdump
-readelf -d "$linux/lib/librazaziz.so.1.0.0" | grep -q 'SONAME.*\[librazaziz\.so\.1\]' ||
+dynamic=$(readelf -d "$linux/lib/librazaziz.so.1.0.0")
+grep -q 'SONAME.*\[librazaziz\.so\.1\]' <<<"$dynamic" ||
   fail "librazaziz.so has no versioned soname"
 # The installed programs start from the moved prefix: their RUNPATHs hold.
 "$linux/bin/sramctl" --help >/dev/null

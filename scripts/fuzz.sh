@@ -29,7 +29,7 @@ fi
 # which counts them alike however many jobs fuzzed.
 executions=$(grep -E '^#[0-9]+' "$log" | tail -1 | sed -E 's/^#([0-9]+).*/\1/')
 pass=$(./build-fuzz/fuzz/razaziz_fuzz -runs=0 build-fuzz/corpus fuzz/corpus 2>&1)
-counters=$(echo "$pass" | sed -nE 's/.*\(([0-9]+) inline 8-bit counters\).*/\1/p' | head -1)
+counters=$(sed -nE 's/.*\(([0-9]+) inline 8-bit counters\).*/\1/p;T;q' <<<"$pass")
 inited=$(echo "$pass" | grep -E '^#[0-9]+[[:space:]]+INITED' | tail -1)
 edges=$(echo "$inited" | sed -E 's/.*cov: ([0-9]+).*/\1/')
 features=$(echo "$inited" | sed -E 's/.*ft: ([0-9]+).*/\1/')
