@@ -9,9 +9,9 @@
  * Using it: a process attaches a device, either memory (rb24sim_attach,
  * all zero) or an existing image file (rb24sim_attach_image, whose every
  * write reaches the file at once; a write the file refuses fails and leaves
- * device and file alike, with the old bytes), then runs the library as usual. A
- * process that never calls attach, attach_image or detach gets, at its
- * first open, the image file named by the environment variable
+ * device and file alike, with the old bytes), then runs the library as
+ * usual. A process that never calls attach, attach_image or detach gets, at
+ * its first open, the image file named by the environment variable
  * RB24SIM_IMAGE; without it no device is present and opens fail. Only that
  * first open tries, and it fails when the image cannot be attached.
  *
@@ -26,8 +26,9 @@
  * Each attach, attach_image or detach replaces the device: handles open on
  * the old one go dead (every request on them fails, they no longer count as
  * open, and closing one succeeds, as for a handle of a removed device), and
- * pending faults, stuck bytes and the trace are dropped. The exclusive flag and the inventory reply
- * stay as set. A failed attach leaves the device as it was.
+ * pending faults, stuck bytes and the trace are dropped. The exclusive
+ * flag and the inventory reply stay as set. A failed attach leaves the
+ * device as it was.
  *
  * Trace: every driver-side call is one event, failures included, oldest
  * first. The first 1,000,000 events since the last clear are kept; later

@@ -102,6 +102,7 @@ using namespace razaziz;
 extern "C" uint8_t RAZAZIZ_CALL vem_sram_access(uint32_t mode) {
     const setting_up guard;
     const bool complete = configure_library(mode);
+    // The mode asked for, not state.mode: a release leaves the direct mode there.
     publish_configuration(complete && !decode_mode(mode).releases);
     return complete ? 0 : RAZAZIZ_FAILED_BYTE;
 }

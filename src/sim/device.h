@@ -14,8 +14,8 @@ namespace rb24sim {
 class device {
   public:
     // Both return nullptr when the device cannot be made, memory for its
-    // bytes included. A read-only
-    // image is never written: every write fails and stores nothing.
+    // bytes included. A read-only image is never written: every write fails
+    // and stores nothing.
     static std::unique_ptr<device> in_memory(uint32_t size);
     static std::unique_ptr<device> from_image(const char *path, bool read_only);
 

@@ -2,8 +2,9 @@
 // for hosts without Windows; platform/platform.h says what each must do.
 // device_calls.cpp defines the device calls and hands each to the backend
 // that opened the handle: file_device, or the default device chosen at
-// build time; critical_section.cpp defines the critical-section calls over a recursive
-// mutex, slim_lock.cpp the slim reader/writer lock calls over a plain one.
+// build time; critical_section.cpp defines the critical-section calls over
+// a recursive mutex, slim_lock.cpp the slim reader/writer lock calls over a
+// plain one.
 #pragma once
 
 #include <cstdint>
