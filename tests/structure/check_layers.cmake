@@ -9,7 +9,7 @@
 set(public "razaziz\\.h|razaziz_layout\\.h|razaziz_version\\.h|rb24sim\\.h")
 # folder | what its files may include (a regular expression)
 set(rules
-  "src/protocol|(${public})"
+  "src/protocol|(protocol/rb24_codes\\.h|${public})"
   "src/platform|(platform/.*|protocol/.*|${public})"
   "src/platform/file_device|(platform/file_device/.*|platform/posix/windows_api\\.h|protocol/.*|${public})"
   "src/link|(link/.*|platform/.*|protocol/.*|razaziz_identity\\.h|${public})"
