@@ -1,8 +1,9 @@
 # The layering of the source tree, checked on every include:
 #   regions -> transfer -> link -> platform -> protocol
-# The simulator speaks only the driver protocol and its own headers; the
-# record library and the tools are applications that use the public headers
-# and their own. The fuzz target also reads the library's state record, to
+# The simulator speaks only the driver protocol and its own headers, the
+# reference kernel driver only the protocol's C numbers (rb24_codes.h) and
+# its own headers; the record library and the tools are applications that
+# use the public headers and their own. The fuzz target also reads the library's state record, to
 # see the shadow, and gives each input a fresh library (link.h frees the
 # shadow as the library does).
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake
@@ -16,6 +17,7 @@ set(rules
   "src/transfer|(transfer/.*|link/.*|${public})"
   "src/regions|(regions/.*|transfer/.*|link/.*|protocol/.*|${public})"
   "src/sim|([a-z_0-9]+\\.h|protocol/.*|${public})"
+  "driver|([a-z_0-9]+\\.h|protocol/rb24_codes\\.h)"
   "src/record|([a-z_0-9]+\\.h|razaziz_record\\.h|${public})"
   "tools|([a-z_0-9]+\\.h|${public})"
   "fuzz|([a-z_0-9]+\\.h|link/state\\.h|link/link\\.h|${public})")

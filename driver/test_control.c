@@ -1,0 +1,84 @@
+/* The test codes of rb24ram_test_codes.h, with the lock held. */
+#include "rb24ram.h"
+
+#define WORD_BYTES RB24_WORD_BUFFER_SIZE /* one value of an input or output */
+
+static NTSTATUS counters(const struct rb24ram_device *device, UCHAR *buffer, ULONG out_size,
+                         ULONG_PTR *information) {
+    ULONG kind;
+    if (out_size < RB24RAM_REQUEST_KINDS * WORD_BYTES)
+        return STATUS_INVALID_PARAMETER;
+    for (kind = 0; kind < RB24RAM_REQUEST_KINDS; ++kind)
+        rb24ram_store_le32(buffer + kind * WORD_BYTES, device->counters[kind]);
+    *information = RB24RAM_REQUEST_KINDS * WORD_BYTES;
+    return STATUS_SUCCESS;
+}
+
+static NTSTATUS reset(struct rb24ram_device *device, const UCHAR *buffer, ULONG in_size) {
+    ULONG size;
+    if (in_size < 2 * WORD_BYTES)
+        return STATUS_INVALID_PARAMETER;
+    size = rb24ram_load_le32(buffer);
+    if (size > device->capacity)
+        return STATUS_INVALID_PARAMETER;
+    RtlFillMemory(device->bytes, size, (UCHAR)rb24ram_load_le32(buffer + WORD_BYTES));
+    device->size = size;
+    RtlZeroMemory(device->counters, sizeof device->counters);
+    RtlZeroMemory(device->failing, sizeof device->failing);
+    return rb24ram_write_through(device, 0, device->bytes, size);
+}
+
+static NTSTATUS poke(struct rb24ram_device *device, const UCHAR *buffer, ULONG in_size) {
+    ULONG offset;
+    if (in_size < WORD_BYTES)
+        return STATUS_INVALID_PARAMETER;
+    offset = rb24ram_load_le32(buffer);
+    return rb24ram_store(device, offset, buffer + WORD_BYTES,
+                         rb24ram_available(device, offset, in_size - WORD_BYTES));
+}
+
+static NTSTATUS peek(const struct rb24ram_device *device, UCHAR *buffer, ULONG in_size,
+                     ULONG out_size, ULONG_PTR *information) {
+    ULONG offset;
+    ULONG length;
+    if (in_size < WORD_BYTES)
+        return STATUS_INVALID_PARAMETER;
+    offset = rb24ram_load_le32(buffer);
+    length = rb24ram_available(device, offset, out_size);
+    if (length != 0)
+        RtlCopyMemory(buffer, device->bytes + offset, length);
+    *information = length;
+    return STATUS_SUCCESS;
+}
+
+static NTSTATUS fail(struct rb24ram_device *device, const UCHAR *buffer, ULONG in_size) {
+    ULONG kind;
+    ULONG nth;
+    if (in_size < 2 * WORD_BYTES)
+        return STATUS_INVALID_PARAMETER;
+    kind = rb24ram_load_le32(buffer);
+    nth = rb24ram_load_le32(buffer + WORD_BYTES);
+    if (kind < RB24RAM_REQUEST_GET_SIZE || kind > RB24RAM_REQUEST_WRITE || nth == 0 ||
+        nth > RB24RAM_FAIL_NTH_MOST)
+        return STATUS_INVALID_PARAMETER;
+    device->failing[kind] |= 1u << (nth - 1);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS rb24ram_test_control(struct rb24ram_device *device, ULONG code, UCHAR *buffer,
+                              ULONG in_size, ULONG out_size, ULONG_PTR *information) {
+    switch (code) {
+    case RB24RAM_IOCTL_TEST_COUNTERS:
+        return counters(device, buffer, out_size, information);
+    case RB24RAM_IOCTL_TEST_RESET:
+        return reset(device, buffer, in_size);
+    case RB24RAM_IOCTL_TEST_POKE:
+        return poke(device, buffer, in_size);
+    case RB24RAM_IOCTL_TEST_PEEK:
+        return peek(device, buffer, in_size, out_size, information);
+    case RB24RAM_IOCTL_TEST_FAIL:
+        return fail(device, buffer, in_size);
+    default:
+        return STATUS_INVALID_DEVICE_REQUEST;
+    }
+}
