@@ -158,9 +158,9 @@ TEST_F(configure_test, FailedSizingFailsTheConfiguration) {
 }
 
 TEST_F(configure_test, LaterSizeRequestFailing) {
-    RAZAZIZ_NEEDS_SIMULATOR();
+    RAZAZIZ_NEEDS_FAULTS();
     configure(SRAM_MODE_DIRECT);
-    rb24sim_inject(RB24SIM_GET_SIZE, 1, RB24SIM_FAIL, 0);
+    fail_request(RB24SIM_GET_SIZE, 1);
     EXPECT_EQ(sram().vem_sram_size(), 0);
     EXPECT_EQ(sram().sram_validation_res(0, 1), 1) << "logical size 0";
     // The device size stays: the next sizing is whole again.

@@ -148,7 +148,7 @@ TEST_F(reserved_block_cases, BlockStartingBelowOffsetZero) {
 // Dual-bank layout: a write stores both banks and succeeds only when both
 // did; a read returns bank B's bytes and bank B's result.
 TEST_F(reserved_block_cases, DualBankPassesUnderFaults) {
-    RAZAZIZ_NEEDS_SIMULATOR();
+    RAZAZIZ_NEEDS_FAULTS();
     const uint32_t mode = SRAM_MODE_DUAL | SRAM_MODE_DIRECT;
     const uint32_t low = MiB / 4 - 4096;
     const uint32_t a = 2 * low;
@@ -160,7 +160,7 @@ TEST_F(reserved_block_cases, DualBankPassesUnderFaults) {
         attach(MiB);
         configure(mode);
         if (failing != 0)
-            rb24sim_inject(RB24SIM_WRITE, failing, RB24SIM_FAIL, 0);
+            fail_request(RB24SIM_WRITE, failing);
         EXPECT_EQ(write_res(0, data), failing == 0 ? 4 : 0);
         EXPECT_EQ(peek(a, 8), failing == 1 ? bytes(8, 0) : mirrored(data));
         EXPECT_EQ(peek(b, 8), failing == 2 ? bytes(8, 0) : mirrored(data));
@@ -175,11 +175,13 @@ TEST_F(reserved_block_cases, DualBankPassesUnderFaults) {
     for (const read_case &c : {read_case{0, 4}, read_case{1, 4}, read_case{2, 0}}) {
         SCOPED_TRACE("read " + std::to_string(c.failing) + " fails");
         if (c.failing != 0)
-            rb24sim_inject(RB24SIM_READ, c.failing, RB24SIM_FAIL, 0);
+            fail_request(RB24SIM_READ, c.failing);
         bytes buffer(4, 0);
         forget_requests();
         EXPECT_EQ(sram().vem_sram_read_res(0, buffer.data(), 4), c.result);
-        EXPECT_EQ(requests().size(), 4u) << "both banks are read";
+        if (on_simulator()) {
+            EXPECT_EQ(requests().size(), 4u) << "both banks are read";
+        }
         if (c.result != 0) {
             EXPECT_EQ(buffer, data);
         }

@@ -345,7 +345,7 @@ TEST_F(sas_registration, AnotherDeviceLaterNeverGetsOrdinaryDataOverwritten) {
 // Dual-bank area writes store both copies and report success only when
 // both did; reads take bank B's pass.
 TEST_F(sas_registration, DualBankCopiesUnderFaults) {
-    RAZAZIZ_NEEDS_SIMULATOR();
+    RAZAZIZ_NEEDS_FAULTS();
     const uint32_t a = MiB / 2 - 4096;
     const uint32_t b = MiB - 4096;
     const bytes data = {1, 2, 3, 4};
@@ -357,24 +357,26 @@ TEST_F(sas_registration, DualBankCopiesUnderFaults) {
         configure(SRAM_MODE_DUAL | SRAM_MODE_DIRECT);
         ASSERT_EQ(sram().vem_sas_registration(), 0);
         forget_requests();
-        rb24sim_inject(RB24SIM_WRITE, failing, RB24SIM_FAIL, 0);
+        fail_request(RB24SIM_WRITE, failing);
         EXPECT_EQ(write_SAS(0, data), 0);
-        EXPECT_EQ(requests(),
-                  (lines{"set " + std::to_string(a),
-                         "write " + std::to_string(a) + " 8" + (failing == 1 ? " fail" : ""),
-                         "set " + std::to_string(b),
-                         "write " + std::to_string(b) + " 8" + (failing == 2 ? " fail" : "")}));
+        if (on_simulator()) {
+            EXPECT_EQ(requests(),
+                      (lines{"set " + std::to_string(a),
+                             "write " + std::to_string(a) + " 8" + (failing == 1 ? " fail" : ""),
+                             "set " + std::to_string(b),
+                             "write " + std::to_string(b) + " 8" + (failing == 2 ? " fail" : "")}));
+        }
         EXPECT_EQ(peek(a, 8), failing == 1 ? bytes(8, 0) : stored);
         EXPECT_EQ(peek(b, 8), failing == 2 ? bytes(8, 0) : stored);
     }
 
     poke(a, mirrored({5, 6, 7, 8}));
     poke(b, stored);
-    rb24sim_inject(RB24SIM_READ, 1, RB24SIM_FAIL, 0);
+    fail_request(RB24SIM_READ, 1);
     int32_t result = 0;
     EXPECT_EQ(read_SAS(0, 4, &result), data);
     EXPECT_EQ(result, 4) << "bank A's pass does not decide";
-    rb24sim_inject(RB24SIM_READ, 2, RB24SIM_FAIL, 0);
+    fail_request(RB24SIM_READ, 2);
     bytes buffer(4);
     EXPECT_EQ(sram().vem_sram_read_SAS(0, buffer.data(), 4), 0) << "bank B's pass fails";
 }

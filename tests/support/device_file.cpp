@@ -69,3 +69,8 @@ void device_file::poke(uint32_t offset, const void *src, uint32_t length) const 
     const uint32_t n = clamped(offset, length);
     ASSERT_EQ(pwrite(fd_, src, n, offset), static_cast<ssize_t>(n));
 }
+
+void device_file::fail_request(uint32_t request, uint32_t nth) const {
+    ADD_FAILURE() << "a device file cannot fail request " << request << " (nth " << nth
+                  << "): the case wants RAZAZIZ_NEEDS_FAULTS";
+}

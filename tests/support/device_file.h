@@ -16,6 +16,8 @@ class device_file : public test_device {
     device_file &operator=(const device_file &) = delete;
 
     bool simulated() const override { return false; }
+    bool fails_requests() const override { return false; }
+    void fail_request(uint32_t request, uint32_t nth) const override;
     void attach(uint32_t size) override;
     void peek(uint32_t offset, void *dst, uint32_t length) const override;
     void poke(uint32_t offset, const void *src, uint32_t length) const override;

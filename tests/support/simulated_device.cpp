@@ -8,6 +8,11 @@ namespace {
 class simulated_driver : public test_device {
   public:
     bool simulated() const override { return true; }
+    bool fails_requests() const override { return true; }
+
+    void fail_request(uint32_t request, uint32_t nth) const override {
+        rb24sim_inject(request, nth, RB24SIM_FAIL, 0);
+    }
 
     // Forgets the trace and the faults of the device before.
     void attach(uint32_t size) override {

@@ -28,6 +28,14 @@ bool sram_test::on_simulator() {
     return device_under_test().simulated();
 }
 
+bool sram_test::can_fail_requests() {
+    return device_under_test().fails_requests();
+}
+
+void sram_test::fail_request(uint32_t request, uint32_t nth) {
+    device_under_test().fail_request(request, nth);
+}
+
 void sram_test::reload() {
     release_and_unload();
     api_ = &load_razaziz();

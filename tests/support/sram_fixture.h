@@ -26,9 +26,14 @@ class sram_test : public ::testing::Test {
     // the trace and faults.
     static void attach(uint32_t size);
 
-    // False on a device file: cases that watch or fault the simulated driver
-    // then skip (RAZAZIZ_NEEDS_SIMULATOR).
+    // False on a device file and on the reference driver: cases that watch
+    // or shape the simulated driver then skip (RAZAZIZ_NEEDS_SIMULATOR).
     static bool on_simulator();
+    // True where fail_request works (RAZAZIZ_NEEDS_FAULTS).
+    static bool can_fail_requests();
+    // The nth next request of that kind (RB24SIM_GET_SIZE to RB24SIM_WRITE)
+    // fails once, on the simulated driver or the reference driver alike.
+    static void fail_request(uint32_t request, uint32_t nth);
 
     // The library's functions: sram().vem_sram_read(...).
     const razaziz_api &sram() const { return *api_; }
@@ -55,12 +60,20 @@ class sram_test : public ::testing::Test {
 };
 
 // The first statement of a case (or of its fixture's SetUp) that reads the
-// simulated driver's trace, injects its faults, sticks its bytes, sets its
-// inventory reply or counts its handles: on a device file it skips.
+// simulated driver's trace, injects its faults, sticks its bytes, cuts its
+// power, sets its inventory reply or counts its handles: elsewhere it skips.
 #define RAZAZIZ_NEEDS_SIMULATOR()                                                                  \
     do {                                                                                           \
         if (!sram_test::on_simulator())                                                            \
             GTEST_SKIP() << "needs the simulated driver";                                          \
+    } while (0)
+
+// The first statement of a case that fails requests with fail_request and
+// looks at the trace only where on_simulator(): on a device file it skips.
+#define RAZAZIZ_NEEDS_FAULTS()                                                                     \
+    do {                                                                                           \
+        if (!sram_test::can_fail_requests())                                                       \
+            GTEST_SKIP() << "needs a driver that fails requests";                                  \
     } while (0)
 
 // The device image of the mirrored layout for the given logical bytes.

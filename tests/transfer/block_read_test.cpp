@@ -151,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Dual-bank reads take both banks into the same buffer and compare them
 // not: bank B alone decides.
 TEST_F(block_read, BankBDecides) {
+    RAZAZIZ_NEEDS_FAULTS();
     const bytes bank = pattern(MiB / 4);
     bytes device = mirror_image(bank);
     poke(0, device);
@@ -170,7 +171,7 @@ TEST_F(block_read, BankBDecides) {
     }
     {
         SCOPED_TRACE("bank A's read fails");
-        rb24sim_inject(RB24SIM_READ, 1, RB24SIM_FAIL, 0);
+        fail_request(RB24SIM_READ, 1);
         bytes buffer(length);
         EXPECT_EQ(sram().vem_sram_read(at, buffer.data(), length), static_cast<int32_t>(length));
         EXPECT_EQ(buffer, want);

@@ -208,17 +208,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Bank B is written whatever bank A's pass returned; the write succeeds only
 // when both did.
 TEST_F(block_write, BothBanksMustSucceed) {
-    RAZAZIZ_NEEDS_SIMULATOR();
+    RAZAZIZ_NEEDS_FAULTS();
     const bytes source = pattern(8, 101);
     for (uint32_t failing_write : {1u, 2u}) {
         SCOPED_TRACE(failing_write == 1 ? "bank A fails" : "bank B fails");
         start(SRAM_MODE_DUAL, bytes(16, 0));
-        rb24sim_inject(RB24SIM_WRITE, failing_write, RB24SIM_FAIL, 0);
+        fail_request(RB24SIM_WRITE, failing_write);
         EXPECT_EQ(sram().vem_sram_write(0, source.data(), 8), 0);
-        EXPECT_EQ(
-            requests(),
-            (lines{"set 0", failing_write == 1 ? "write 0 16 fail" : "write 0 16", "set 524288",
-                   failing_write == 2 ? "write 524288 16 fail" : "write 524288 16"}));
+        if (on_simulator()) {
+            EXPECT_EQ(
+                requests(),
+                (lines{"set 0", failing_write == 1 ? "write 0 16 fail" : "write 0 16", "set 524288",
+                       failing_write == 2 ? "write 524288 16 fail" : "write 524288 16"}));
+        }
         const bytes written = mirror_image(source);
         EXPECT_EQ(peek(0, 16), failing_write == 1 ? bytes(16, 0) : written);
         EXPECT_EQ(peek(bank_b_device, 16), failing_write == 2 ? bytes(16, 0) : written);

@@ -182,16 +182,18 @@ TEST_F(scalar_write, CopyTakesOnlyWrittenBytes) {
 // Bank B is written only after bank A succeeded; a failed bank B leaves
 // bank A holding the new value.
 TEST_F(scalar_write, BankAFirst) {
-    RAZAZIZ_NEEDS_SIMULATOR();
+    RAZAZIZ_NEEDS_FAULTS();
     const bytes written = {0x34, 0x12, 0x34, 0x12};
     for (uint32_t failing_write : {1u, 2u}) {
         SCOPED_TRACE(failing_write == 1 ? "bank A fails" : "bank B fails");
         start(SRAM_MODE_DUAL);
-        rb24sim_inject(RB24SIM_WRITE, failing_write, RB24SIM_FAIL, 0);
+        fail_request(RB24SIM_WRITE, failing_write);
         EXPECT_EQ(sram().vem_sram_writeword(6, 0x1234), 0xFF);
         const lines bank_a_fails = {"set 12", "write 12 4 fail"};
         const lines bank_b_fails = {"set 12", "write 12 4", "set 524300", "write 524300 4 fail"};
-        EXPECT_EQ(requests(), failing_write == 1 ? bank_a_fails : bank_b_fails);
+        if (on_simulator()) {
+            EXPECT_EQ(requests(), failing_write == 1 ? bank_a_fails : bank_b_fails);
+        }
         bytes bank_a = numbered();
         if (failing_write == 2)
             std::copy(written.begin(), written.end(), bank_a.begin() + 12);
