@@ -108,20 +108,35 @@ class region_test : public sram_test {
                << bytes_text(got, at, 8);
     }
 
-    // Pokes logical bytes into one bank's device bytes, every copy alike.
+    // Pokes logical bytes into one bank's device bytes, every copy alike. The
+    // device range they span is read, changed and written back whole: one
+    // request each way on a driver that costs a round trip per request.
     static void poke_logical(uint32_t mode, uint32_t device, uint32_t logical, const bytes &data,
                              uint32_t bank = 0) {
+        if (data.empty())
+            return;
+        const uint32_t low = copies_of(mode, device, logical, bank).front();
+        const auto last = static_cast<uint32_t>(data.size() - 1);
+        const uint32_t high = copies_of(mode, device, logical + last, bank).back();
+        bytes span = peek(low, high - low + 1);
         for (uint32_t i = 0; i < data.size(); ++i)
             for (uint32_t at : copies_of(mode, device, logical + i, bank))
-                poke(at, {data[i]});
+                span.at(at - low) = data[i];
+        poke(low, span);
     }
 
+    // Copy 1 of each area byte, from one read of the range they span.
     static bytes area_bytes(uint32_t mode, uint32_t device, uint32_t area_offset, uint32_t length,
                             uint32_t bank = 0) {
         bytes out(length);
+        if (length == 0)
+            return out;
+        const uint32_t first = area_start(mode, device) + area_offset;
+        const uint32_t low = copies_of(mode, device, first, bank).front();
+        const uint32_t high = copies_of(mode, device, first + length - 1, bank).front();
+        const bytes span = peek(low, high - low + 1);
         for (uint32_t i = 0; i < length; ++i)
-            out[i] = peek(
-                copies_of(mode, device, area_start(mode, device) + area_offset + i, bank)[0], 1)[0];
+            out[i] = span.at(copies_of(mode, device, first + i, bank)[0] - low);
         return out;
     }
 
