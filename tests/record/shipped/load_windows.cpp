@@ -1,6 +1,6 @@
 // Windows build: razaziz_record.dll beside this program imports razaziz.dll,
-// which the loader finds already loaded (with its device calls redirected
-// to the simulated driver), so both share one state.
+// which the loader finds already loaded (its device calls routed as
+// load_razaziz left them), so both share one state.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
