@@ -2,9 +2,10 @@
 # Sets up what is missing, builds every target and runs every test, one
 # stage a line: the format check, the host builds of CMakePresets.json (gcc,
 # clang, ASan+UBSan, Release), the threads cases under ThreadSanitizer, the
-# fuzz target for a minute, the 32-bit Windows DLL under wine, the
-# benchmarks (built and run once, briefly), and the install with its
-# downstream consumers. Any warning is an error; any failure fails the run.
+# fuzz target for a minute, the 32-bit Windows DLL under wine, then through
+# the reference kernel driver, the benchmarks (built and run once, briefly),
+# and the install with its downstream consumers. Any warning is an error;
+# any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +32,7 @@ bash scripts/tsan.sh    # the threads tests under ThreadSanitizer
 bash scripts/fuzz.sh 60 # the fuzz target, for a minute
 
 bash scripts/windows-tests.sh -DRAZAZIZ_BENCH=ON
+bash scripts/driver-tests.sh build-win
 bash scripts/bench-smoke.sh
 bash scripts/downstream.sh
 
