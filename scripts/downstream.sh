@@ -11,9 +11,14 @@
 #   (c) find_package(razaziz) under the mingw toolchain, run under wine;
 #   (d) the MSVC ABI: clang --target=i686-pc-windows-msvc and lld-link at
 #       its default flags against razaziz.lib, without a C runtime, under wine.
+# The Windows consumers of (c) and (d) then run once more with a device: the
+# reference kernel driver of the mingw build, started in a private wine
+# prefix, takes a write and gives it back.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# shellcheck source=scripts/driver-stand.sh
+source "$root/scripts/driver-stand.sh"
 
 bash scripts/setup.sh
 export WINEDEBUG=-all
@@ -22,7 +27,7 @@ unset RAZAZIZ_DEVICE RB24SIM_IMAGE
 
 consumer=$root/tests/downstream
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stand_down; rm -rf "$work"' EXIT
 
 fail() {
   echo "downstream: $*" >&2
@@ -96,7 +101,7 @@ echo "== downstream (b): pkg-config on the host"
 export PKG_CONFIG_PATH=$linux/lib/pkgconfig
 # shellcheck disable=SC2046 # pkg-config's output is words
 cc -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags razaziz) \
-  "$consumer/consumer.c" "$consumer/no_device_checks.c" -o "$work/b" \
+  "$consumer/consumer.c" "$consumer/consumer_checks.c" -o "$work/b" \
   $(pkg-config --libs razaziz) -Wl,-rpath,"$(pkg-config --variable=libdir razaziz)"
 "$work/b"
 
@@ -110,12 +115,22 @@ bash scripts/wine-run.sh "$work/c/record_consumer.exe"
 
 echo "== downstream (d): the MSVC ABI, clang and lld-link against razaziz.lib, under wine"
 mkdir "$work/d"
-for source in msvc_start no_device_checks; do
+for source in msvc_start consumer_checks; do
   clang --target=i686-pc-windows-msvc -Wall -Wextra -Werror -I"$windows/include" \
     -c "$consumer/$source.c" -o "$work/d/$source.obj"
 done
-lld-link /entry:start /subsystem:console /nodefaultlib /out:"$work/d/consumer.exe" \
-  "$work/d/msvc_start.obj" "$work/d/no_device_checks.obj" "$windows/lib/razaziz.lib"
+# One program for each entry point: without a device, and with one.
+for entry in start start_device; do
+  lld-link /entry:$entry /subsystem:console /nodefaultlib /out:"$work/d/$entry.exe" \
+    "$work/d/msvc_start.obj" "$work/d/consumer_checks.obj" "$windows/lib/razaziz.lib"
+done
 cp "$windows/bin/razaziz.dll" "$work/d/"
-bash scripts/wine-run.sh "$work/d/consumer.exe" || fail "(d) found $? results that differ"
+bash scripts/wine-run.sh "$work/d/start.exe" || fail "(d) found $? results that differ"
 echo "all 19 functions answered as without a device"
+
+echo "== downstream (c) and (d) with a device: the reference driver, under wine"
+stand_up "$work/stand" "$root/build-win/driver/rb24ram.sys"
+stand_start
+stand_run "$work/c/consumer.exe" device
+stand_run "$work/d/start_device.exe" || fail "(d) with a device found $? results that differ"
+echo "a write and its read-back through the device"

@@ -1,12 +1,13 @@
 /* Every function called by its decorated name on Windows, bound to the
  * DLL's plain export by the import library. Without a device (no RB24
  * driver under wine, no RB24SIM_IMAGE on Linux) nothing opens, and each
- * function reports what it reports without a device. */
-#include "no_device_checks.h"
+ * function reports what it reports without a device; with one, data goes
+ * to the device and comes back. */
+#include "consumer_checks.h"
 
 #include "razaziz.h"
 
-static int check(no_device_report report, const char *call, long got, long want) {
+static int check(check_report report, const char *call, long got, long want) {
     if (got == want)
         return 0;
     if (report)
@@ -34,7 +35,7 @@ static long differing_bytes(const void *a, const void *b, unsigned length) {
     return count;
 }
 
-int no_device_failures(no_device_report report) {
+int no_device_failures(check_report report) {
     int failures = 0;
     uint8_t buffer[8];
     sram_inventory record;
@@ -67,5 +68,29 @@ int no_device_failures(no_device_report report) {
     /* Tries to configure itself, which fails without a device. */
     EXPECT(vem_sas_registration(), 0);
     EXPECT(vem_sram_size(), RAZAZIZ_NO_DEVICE);
+    return failures;
+}
+
+int device_failures(check_report report) {
+    int failures = 0;
+    uint8_t data[16];
+    uint8_t back[16];
+    sram_inventory record;
+    unsigned i;
+    for (i = 0; i < sizeof data; ++i)
+        data[i] = (uint8_t)(0xA0 + 7 * i);
+    fill(back, 0, sizeof back);
+
+    EXPECT(vem_sram_access(SRAM_MODE_DIRECT), 0);
+    EXPECT(vem_sram_size() > 0, 1);
+    EXPECT(vem_sram_write(0x100, data, sizeof data), sizeof data);
+    EXPECT(vem_sram_read(0x100, back, sizeof back), sizeof back);
+    EXPECT(differing_bytes(data, back, sizeof data), 0);
+    /* The mirrored layout with its in-memory copy loaded, each write read back. */
+    EXPECT(vem_sram_access(SRAM_MODE_MIRROR | SRAM_MODE_VERIFY), 0);
+    EXPECT(vem_sram_writedword(0x200, 0x12345678), 0);
+    EXPECT(vem_sram_readdword(0x200), 0x12345678);
+    EXPECT(vem_sram_inventory(&record), 0);
+    EXPECT(vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE), 0);
     return failures;
 }
