@@ -60,6 +60,14 @@ static inline void razaziz_store_le32(uint8_t *p, uint32_t value) {
 
 /* ---- Layouts ------------------------------------------------------------ */
 
+/* Every function here that depends on the layout switches on it without a
+ * default, so a new layout is a compile warning (an error in our builds) at
+ * each of them. Places the compiler cannot reach keep the same facts and
+ * change with a new layout too: the tests' layout model
+ * (tests/support/sram_fixture.cpp, tests/transfer/transfer_support.h and
+ * the picture in tests/sramctl/sramctl_case.h), the mode bits of the Python
+ * package (python/razaziz/mode.py), the pictures of docs/device-layout.md,
+ * and the fuzz target's device model (fuzz/device_bytes.h). */
 enum razaziz_layout {
     RAZAZIZ_LAYOUT_PLAIN,    /* one device byte per logical byte */
     RAZAZIZ_LAYOUT_MIRRORED, /* every word twice in one device double-word */
@@ -74,6 +82,32 @@ static inline enum razaziz_layout razaziz_layout_of(uint32_t mode) {
     if (mode & (SRAM_MODE_MIRROR | SRAM_MODE_NOCHECK))
         return RAZAZIZ_LAYOUT_MIRRORED;
     return RAZAZIZ_LAYOUT_PLAIN;
+}
+
+/* 1 when the layout stores every word twice, as the mirrored and the
+ * dual-bank layout do; 0 for the plain layout. */
+static inline int razaziz_layout_is_mirrored(enum razaziz_layout layout) {
+    switch (layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return 0;
+    case RAZAZIZ_LAYOUT_MIRRORED:
+    case RAZAZIZ_LAYOUT_DUAL:
+        return 1;
+    }
+    return 0;
+}
+
+/* Banks the layout keeps, each a whole copy of the logical store: 2 in the
+ * dual-bank layout, else 1. Bank 1 (B) lies razaziz_bank_distance above. */
+static inline unsigned razaziz_bank_count(enum razaziz_layout layout) {
+    switch (layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+    case RAZAZIZ_LAYOUT_MIRRORED:
+        return 1;
+    case RAZAZIZ_LAYOUT_DUAL:
+        return 2;
+    }
+    return 1;
 }
 
 #define RAZAZIZ_DWORD_BYTES 4u    /* device bytes of one mirrored word */

@@ -42,20 +42,28 @@ struct layout_report {
     size_t left = 0;
 };
 
+// The plain layout keeps one copy of everything, so nothing there can differ.
 std::vector<finding> find_damage(razaziz_layout l, const std::vector<uint8_t> &device) {
     std::vector<finding> found;
-    if (l == RAZAZIZ_LAYOUT_MIRRORED) {
+    switch (l) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        break;
+    case RAZAZIZ_LAYOUT_MIRRORED:
         for (const copy_finding &f : scan_mirror_layout(device))
             found.push_back({f.offset, "copies differ", {f.word}, std::nullopt, ""});
-    } else {
+        break;
+    case RAZAZIZ_LAYOUT_DUAL:
         for (const bank_finding &f : scan_dual_layout(device))
             found.push_back({f.offset, describe(f), {f.bank_a, f.bank_b}, repair_value(f), ""});
+        break;
     }
     return found;
 }
 
-std::string why_not_repairable(razaziz_layout l, const finding &f) {
-    if (l == RAZAZIZ_LAYOUT_MIRRORED)
+// Why a finding without a repair value stays: one bank gives no third
+// copy, and two banks vouch for a value only when exactly one agrees.
+std::string why_not_repairable(const finding &f) {
+    if (f.copies.size() == 1)
         return "not repaired: nothing tells which copy is right";
     return f.copies[0].copies_agree() ? "not repaired: both banks hold agreeing copies"
                                       : "not repaired: no bank holds agreeing copies";
@@ -65,7 +73,7 @@ void repair(layout_report &report, progress &meter) {
     bool configured = false;
     for (finding &f : report.findings) {
         if (!f.repair) {
-            f.outcome = why_not_repairable(report.checked, f);
+            f.outcome = why_not_repairable(f);
             continue;
         }
         if (!configured && vem_sram_access(repair_mode) == RAZAZIZ_FAILED_BYTE)
@@ -91,7 +99,7 @@ std::vector<razaziz_layout> layouts_to_check(const context &ctx, bool with_repai
         return {RAZAZIZ_LAYOUT_MIRRORED, RAZAZIZ_LAYOUT_DUAL};
     }
     const razaziz_layout l = razaziz_layout_of(ctx.mode);
-    if (l == RAZAZIZ_LAYOUT_PLAIN)
+    if (!razaziz_layout_is_mirrored(l))
         throw bad_input("check compares the copies of the mirrored layouts: give --mode mirror "
                         "or --mode dual, or no --mode for both");
     return {l};

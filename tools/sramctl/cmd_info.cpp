@@ -32,7 +32,7 @@ struct store_map {
 // The device bytes a logical span of one bank takes: itself in the plain
 // layout, both copies of every word in the mirrored ones.
 span device_span(razaziz_layout l, uint32_t device_size, const span &logical, unsigned bank) {
-    if (l == RAZAZIZ_LAYOUT_PLAIN)
+    if (!razaziz_layout_is_mirrored(l))
         return logical;
     constexpr uint32_t device_bytes_per_byte = 2; // both copies
     return {razaziz_copy_offset(device_size, logical.first, bank, 1),
@@ -43,9 +43,8 @@ store_map map_store(uint8_t mode, const store_sizes &sizes) {
     const razaziz_layout l = razaziz_layout_of(mode);
     const span area{razaziz_sas_area_start(l, sizes.device), razaziz_sas_area_size(l)};
     store_map map{l, sizes, razaziz_usable_size(sizes.logical, 1), area, {}, {}};
-    map.sas_device.push_back(device_span(l, sizes.device, area, 0));
-    if (l == RAZAZIZ_LAYOUT_DUAL)
-        map.sas_device.push_back(device_span(l, sizes.device, area, 1));
+    for (unsigned bank = 0; bank < razaziz_bank_count(l); ++bank)
+        map.sas_device.push_back(device_span(l, sizes.device, area, bank));
     const auto reserved_first =
         static_cast<uint32_t>(razaziz_reserved_block_start(map.usable_registered));
     map.reserved = {reserved_first, sizes.logical - reserved_first};
@@ -57,11 +56,11 @@ std::string range_text(const span &s) {
 }
 
 void print_text(const store_map &m, uint8_t mode, const sram_inventory &record) {
-    const char *per_bank = m.l == RAZAZIZ_LAYOUT_DUAL ? " of each bank" : "";
+    const bool banks = razaziz_bank_count(m.l) > 1;
+    const char *per_bank = banks ? " of each bank" : "";
     print("device          {}, {} bytes\n", device_description(), m.sizes.device);
     print("layout          {} (mode 0x{:02x})\n", layout_name(m.l), mode);
-    print("logical size    {} bytes{}\n", m.sizes.logical,
-          m.l == RAZAZIZ_LAYOUT_DUAL ? " per bank" : "");
+    print("logical size    {} bytes{}\n", m.sizes.logical, banks ? " per bank" : "");
     print("usable size     {} bytes; {} once the SAS area is registered\n", m.sizes.usable,
           m.usable_registered);
     std::string device_ranges;

@@ -49,7 +49,7 @@ uint32_t largest_value(const scalar_kind &kind) {
 void open_for_scalar(const context &ctx, const scalar_kind &kind, const std::string &command,
                      uint32_t offset, device_use use) {
     const razaziz_layout l = razaziz_layout_of(ctx.mode);
-    if (kind.width == 4 && l != RAZAZIZ_LAYOUT_PLAIN && (offset & 1) != 0)
+    if (kind.width == 4 && razaziz_layout_is_mirrored(l) && (offset & 1) != 0)
         throw bad_input(fmt::format("{}: OFFSET {} is odd: the {} layout keeps double-words at "
                                     "even offsets only",
                                     command, offset, layout_name(l)));

@@ -76,6 +76,10 @@ std::vector<std::string> mode_words() {
     return words;
 }
 
+bool compares_copies(uint8_t mode) {
+    return razaziz_layout_is_mirrored(razaziz_layout_of(mode)) && (mode & SRAM_MODE_NOCHECK) == 0;
+}
+
 const char *layout_name(razaziz_layout l) {
     switch (l) {
     case RAZAZIZ_LAYOUT_PLAIN:

@@ -17,6 +17,10 @@ uint8_t parse_mode(const std::string &text);
 // The names --mode takes: "plain", "mirror", ...
 std::vector<std::string> mode_words();
 
+// Whether reads in mode compare the two copies of a mirrored word: a
+// mirrored layout without SRAM_MODE_NOCHECK.
+bool compares_copies(uint8_t mode);
+
 // "plain", "mirror" or "dual".
 const char *layout_name(razaziz_layout l);
 

@@ -22,7 +22,7 @@ std::optional<uint32_t> first_refused_byte(const std::vector<uint8_t> &device, u
                                            read_kind kind, uint32_t first, uint32_t length) {
     const razaziz_layout l = razaziz_layout_of(mode);
     const auto size = static_cast<uint32_t>(device.size());
-    const bool compares = (mode & SRAM_MODE_NOCHECK) == 0;
+    const bool compares = compares_copies(mode);
     const uint64_t end =
         std::min<uint64_t>(uint64_t{first} + length, razaziz_logical_size(l, size));
     auto copy = [&](uint32_t offset, unsigned bank, unsigned which) {
@@ -55,7 +55,7 @@ std::optional<uint32_t> first_refused_byte(const std::vector<uint8_t> &device, u
 std::string damaged_word(const std::vector<uint8_t> &device, razaziz_layout l, uint32_t word) {
     const mirrored_word a = word_at(device, word, 0);
     const char *name = layout_name(l);
-    if (l != RAZAZIZ_LAYOUT_DUAL)
+    if (razaziz_bank_count(l) == 1)
         return fmt::format("{}; 'sramctl --mode {} check' lists every damaged word",
                            finding_text(word, "copies differ", {a}), name);
     const bank_finding f{word, a, word_at(device, word, 1)};
@@ -90,7 +90,7 @@ void read_block(uint8_t mode, uint32_t first, uint8_t *bytes, uint32_t length) {
 
 std::string why_write_failed(uint8_t mode) {
     const razaziz_layout l = razaziz_layout_of(mode);
-    if (l == RAZAZIZ_LAYOUT_PLAIN)
+    if (!razaziz_layout_is_mirrored(l))
         return "the device failed the write and may hold part of the bytes: read the range back "
                "to see what it holds";
     return fmt::format("the device failed the write and may hold part of the bytes: 'sramctl "
