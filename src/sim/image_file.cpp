@@ -7,52 +7,34 @@ namespace {
 
 constexpr uint64_t largest_image = 0xFFFFFFFFu;
 
-// fseek takes a long, which is 32 bits on Windows: reach far offsets in steps.
-bool seek_to(std::FILE *file, uint32_t offset) {
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-        return false;
-    }
-    constexpr uint32_t step = 1u << 30;
-    uint32_t left = offset;
-    while (left > 0) {
-        const uint32_t now = std::min(left, step);
-        if (std::fseek(file, static_cast<long>(now), SEEK_CUR) != 0) {
-            return false;
-        }
-        left -= now;
-    }
-    return true;
+// fseek's long is 32 bits on Windows (and on 32-bit Linux): the 64-bit
+// forms, which both C libraries offer, reach every offset of an image.
+bool seek_to(std::FILE *file, uint64_t offset, int origin = SEEK_SET) {
+    return fseeko64(file, static_cast<int64_t>(offset), origin) == 0;
 }
 
-// A byte at 4 GiB - 1 means the file is too large; checked before loading
-// anything so a huge file costs no memory.
-bool fits(std::FILE *file) {
-    if (!seek_to(file, static_cast<uint32_t>(largest_image))) {
+// The file's size, from the position at its end; false when the file cannot say.
+bool size_of(std::FILE *file, uint64_t &size) {
+    if (!seek_to(file, 0, SEEK_END)) {
         return false;
     }
-    const bool past_end = std::fgetc(file) == EOF && !std::ferror(file);
-    return past_end && seek_to(file, 0);
+    const int64_t end = ftello64(file);
+    size = static_cast<uint64_t>(end);
+    return end >= 0;
 }
 
-// Reads to the end rather than asking ftell, whose long cannot say 4 GiB on Windows.
+// One allocation of the file's size and one read into it, so that loading
+// costs about the file's size in memory and one pass over its bytes. A
+// file larger than a 32-bit size can say costs no memory; one that changes
+// its size meanwhile is refused: it reads short, or has a byte past the end.
 bool load(std::FILE *file, device_bytes &contents) {
-    contents.clear();
-    constexpr size_t chunk = 1u << 16;
-    for (;;) {
-        const uint64_t had = contents.size();
-        if (had == largest_image) {
-            // Full: the file fits only if nothing follows.
-            return std::fgetc(file) == EOF && !std::ferror(file);
-        }
-        const auto room = static_cast<size_t>(std::min<uint64_t>(chunk, largest_image - had));
-        const auto start = static_cast<size_t>(had);
-        contents.resize(start + room);
-        const size_t got = std::fread(contents.data() + start, 1, room, file);
-        contents.resize(start + got);
-        if (got < room) {
-            return !std::ferror(file);
-        }
+    uint64_t size = 0;
+    if (!size_of(file, size) || size > largest_image || !seek_to(file, 0)) {
+        return false;
     }
+    contents.resize(static_cast<size_t>(size));
+    return std::fread(contents.data(), 1, contents.size(), file) == contents.size() &&
+           std::fgetc(file) == EOF && !std::ferror(file);
 }
 
 } // namespace
@@ -67,7 +49,7 @@ std::unique_ptr<image_file> image_file::open(const char *path, bool read_only,
         return nullptr;
     }
     std::unique_ptr<image_file> image(new image_file(file));
-    if (std::setvbuf(file, nullptr, _IONBF, 0) != 0 || !fits(file) || !load(file, contents)) {
+    if (std::setvbuf(file, nullptr, _IONBF, 0) != 0 || !load(file, contents)) {
         return nullptr;
     }
     return image;
