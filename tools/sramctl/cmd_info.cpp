@@ -104,7 +104,9 @@ void report_json(json_object &document, const store_map &m, uint8_t mode,
 
 int run_info(const context &ctx) {
     select_device(ctx.device, device_use::look);
-    const store_map map = map_store(ctx.mode, open_store(ctx.mode));
+    // The sizes do not depend on SRAM_MODE_DIRECT, and with it the library
+    // loads no copy of the whole device only to tell them.
+    const store_map map = map_store(ctx.mode, open_store(ctx.mode | SRAM_MODE_DIRECT));
     // A driver that refuses the request leaves the record as it was: empty texts.
     sram_inventory record{};
     const int32_t result = vem_sram_inventory(&record);
