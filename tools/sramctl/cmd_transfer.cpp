@@ -56,7 +56,7 @@ void print_bytes(const context &ctx, const read_arguments &args, uint32_t offset
 
 int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
     const uint32_t offset = parse_number(args.offset, "OFFSET");
-    const uint32_t length = parse_length(args.length, "LENGTH");
+    const uint32_t length = parse_number(args.length, "LENGTH");
     if (length == 0)
         throw bad_input("LENGTH 0 reads nothing: give 1 or more bytes");
     refuse_beside_json(ctx, args.raw || args.output == standard_stream, "the bytes themselves",

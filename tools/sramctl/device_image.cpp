@@ -29,8 +29,9 @@ constexpr uint32_t new_image_unit = 4096;
 constexpr uint32_t image_unit = 4;
 // Each dual bank then still holds the 8192-byte reserved block.
 constexpr uint64_t smallest_size = 32 * 1024;
-// vem_sram_size reports sizes as a signed 32-bit number.
-constexpr uint64_t largest_size = 1024 * 1024 * 1024;
+// vem_sram_size reports the size as a signed 32-bit number: an image is
+// smaller than 2 GiB.
+constexpr uint64_t size_limit = uint64_t{1} << 31;
 constexpr uint32_t default_size = 1024 * 1024;
 constexpr const char *default_image = "sram.img";
 
@@ -72,7 +73,7 @@ void create_image(const std::string &path, uint32_t size) {
 }
 
 bool allowed_size(uintmax_t bytes, uint32_t unit) {
-    return bytes >= smallest_size && bytes <= largest_size && bytes % unit == 0;
+    return bytes >= smallest_size && bytes < size_limit && bytes % unit == 0;
 }
 
 // The library tells only that a device file cannot serve; the causes its
@@ -127,7 +128,7 @@ void check_existing(const std::string &path, const struct stat &link,
                                     path, held, *size));
     if (!allowed_size(held, image_unit))
         throw no_device(fmt::format("no device: image '{}' holds {} bytes: an image holds a "
-                                    "multiple of 4 bytes from 32K to 1024M",
+                                    "multiple of 4 bytes from 32K to 2G - 4",
                                     path, held));
 }
 
@@ -177,11 +178,11 @@ device_request parse_device_request(const std::optional<std::string> &image,
     if (image && image->empty())
         throw bad_input("--image '' names no file: give the image file's path");
     if (size) {
-        const uint64_t bytes = parse_byte_count(*size, "--size");
+        const uint32_t bytes = parse_number(*size, "--size");
         if (!allowed_size(bytes, new_image_unit))
             throw bad_input(fmt::format(
-                "--size '{}' is not allowed: give a multiple of 4K from 32K to 1024M", *size));
-        request.size = static_cast<uint32_t>(bytes);
+                "--size '{}' is not allowed: give a multiple of 4K from 32K to 2G - 4K", *size));
+        request.size = bytes;
     }
     return request;
 }

@@ -1,6 +1,9 @@
 #include "numbers.h"
 
+#include <array>
 #include <cctype>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,6 +15,20 @@ namespace {
 
 constexpr uint64_t kibibyte = 1024;
 constexpr uint64_t mebibyte = 1024 * kibibyte;
+constexpr uint64_t gibibyte = 1024 * mebibyte;
+
+struct unit {
+    std::string_view suffix; // lower case
+    uint64_t bytes;
+};
+
+// The longer spelling first, so that "kib" is not taken for "k" after "ib".
+constexpr std::array<unit, 6> units{{{"kib", kibibyte},
+                                     {"mib", mebibyte},
+                                     {"gib", gibibyte},
+                                     {"k", kibibyte},
+                                     {"m", mebibyte},
+                                     {"g", gibibyte}}};
 
 enum class reading { ok, not_a_number, too_large };
 
@@ -26,10 +43,10 @@ int digit_value(char c, unsigned base) {
 
 // Decimal, or hex after 0x. Every character is looked at, so a text with a
 // stray character is "not a number" even when its digits are too many.
-reading read_unsigned(const std::string &text, uint64_t limit, uint64_t &value) {
+reading read_unsigned(std::string_view text, uint64_t limit, uint64_t &value) {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const unsigned base = hex ? 16 : 10;
-    const std::string digits = hex ? text.substr(2) : text;
+    const std::string_view digits = hex ? text.substr(2) : text;
     if (digits.empty())
         return reading::not_a_number;
     value = 0;
@@ -45,59 +62,43 @@ reading read_unsigned(const std::string &text, uint64_t limit, uint64_t &value) 
     return too_large ? reading::too_large : reading::ok;
 }
 
-struct sized_text {
-    std::string digits;
-    uint64_t unit;
-};
-
-// "4K" as "4" and 1024; a text without a suffix as itself and 1.
-sized_text split_unit(const std::string &text) {
-    if (!text.empty()) {
-        const int suffix = std::toupper(static_cast<unsigned char>(text.back()));
-        if (suffix == 'K' || suffix == 'M')
-            return {text.substr(0, text.size() - 1), suffix == 'K' ? kibibyte : mebibyte};
-    }
-    return {text, 1};
+bool ends_with(std::string_view text, std::string_view lower_suffix) {
+    if (text.size() < lower_suffix.size())
+        return false;
+    const std::string_view end = text.substr(text.size() - lower_suffix.size());
+    for (size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(end[i])) != lower_suffix[i])
+            return false;
+    return true;
 }
 
-// A number of units from 0 to max bytes; what the message says of a text
-// that is no number.
-uint32_t parse_counted(const std::string &text, const std::string &what, uint32_t max,
-                       const sized_text &sized, const char *form) {
-    if (!text.empty() && text[0] == '-')
-        throw bad_input(fmt::format("{} '{}' is negative: allowed are 0 to {}", what, text, max));
-    uint64_t value = 0;
-    switch (read_unsigned(sized.digits, max / sized.unit, value)) {
-    case reading::ok:
-        return static_cast<uint32_t>(value * sized.unit);
-    case reading::too_large:
-        throw bad_input(fmt::format("{} '{}' is above {}, the largest allowed", what, text, max));
-    case reading::not_a_number:
-        break;
-    }
-    throw bad_input(
-        fmt::format("{} '{}' is not a number: give {}, 0 to {}", what, text, form, max));
+// "4K" as "4" and 1024; a text without a unit as itself and 1. No hex digit
+// is a unit's letter, so "0x1b" keeps its b.
+std::pair<std::string_view, uint64_t> split_unit(std::string_view text) {
+    for (const unit &u : units)
+        if (ends_with(text, u.suffix))
+            return {text.substr(0, text.size() - u.suffix.size()), u.bytes};
+    return {text, 1};
 }
 
 } // namespace
 
 uint32_t parse_number(const std::string &text, const std::string &what, uint32_t max) {
-    return parse_counted(text, what, max, {text, 1}, "decimal or 0x hex");
-}
-
-uint32_t parse_length(const std::string &text, const std::string &what, uint32_t max) {
-    return parse_counted(text, what, max, split_unit(text),
-                         "decimal or 0x hex, optionally followed by K or M");
-}
-
-uint64_t parse_byte_count(const std::string &text, const std::string &what) {
-    const sized_text sized = split_unit(text);
-    uint64_t value = 0;
-    if (read_unsigned(sized.digits, UINT32_MAX, value) != reading::ok)
-        throw bad_input(fmt::format(
-            "{} '{}' is not a size: give a number of bytes, optionally followed by K or M", what,
-            text));
-    return value * sized.unit;
+    if (!text.empty() && text[0] == '-')
+        throw bad_input(fmt::format("{} '{}' is negative: allowed are 0 to {}", what, text, max));
+    const auto [digits, unit_bytes] = split_unit(text);
+    uint64_t count = 0;
+    switch (read_unsigned(digits, max / unit_bytes, count)) {
+    case reading::ok:
+        return static_cast<uint32_t>(count * unit_bytes);
+    case reading::too_large:
+        throw bad_input(fmt::format("{} '{}' is above {}, the largest allowed", what, text, max));
+    case reading::not_a_number:
+        break;
+    }
+    throw bad_input(fmt::format("{} '{}' is not a number: give decimal or 0x hex, optionally "
+                                "followed by K, M or G (KiB, MiB, GiB), 0 to {}",
+                                what, text, max));
 }
 
 } // namespace sramctl
