@@ -14,7 +14,8 @@ sramctl=$root/build/tools/sramctl/sramctl
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-# sramctl then makes and uses sram.img in this folder.
+# The first command makes sram.img in this folder (--create), and every later
+# one uses it.
 unset RB24SIM_IMAGE
 
 say() { printf '\n# %s\n' "$*"; }
@@ -41,8 +42,8 @@ run() {
   fi
 }
 
-say "A fresh 1 MiB device: sramctl creates sram.img, zero-filled."
-run --size 1M info
+say "A fresh 1 MiB device: --create makes sram.img, zero-filled."
+run --create --size 1M info
 run dump blank.img
 
 say "Plain layout: one device byte per byte."

@@ -123,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{{"--size", "1000", "info"}, "give a multiple of 4K from 32K to 2G - 4K"},
         bad_input_case{{"--size", "2G", "info"}, "give a multiple of 4K from 32K to 2G - 4K"},
         bad_input_case{{"--size", "big", "info"}, "--size 'big' is not a number"},
+        bad_input_case{{"--create", "info"}, "--create makes a new image of --size bytes"},
         bad_input_case{{"read", "0", "1Q"}, "LENGTH '1Q' is not a number"},
         bad_input_case{{"read", "0", "4194304K"}, "LENGTH '4194304K' is above 4294967295"},
         bad_input_case{{"read", "0", "65K"}, "offset 0 and length 66560 pass the end"},
@@ -134,11 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
     devices, no_device_test,
     ::testing::Values(
         bad_input_case{{"--image", "/", "info"}, "no device: image '/' is not a regular file"},
-        bad_input_case{{"--image", "/no/such/folder/x.img", "info"}, "cannot be created"},
+        bad_input_case{{"--image", "/no/such/folder/x.img", "--create", "--size", "64K", "info"},
+                       "cannot be created"},
         bad_input_case{{"--image", "SMALL", "info"}, "holds 4 bytes: an image holds a multiple"},
         bad_input_case{{"--image", "DANGLING", "write", "0", "x"},
                        "is a symbolic link to 'missing.img', which does not exist"},
-        bad_input_case{{"--image", "DANGLING", "info"}, "creates no image through a link"}));
+        bad_input_case{{"--image", "DANGLING", "info"}, "creates no image through a link"},
+        bad_input_case{{"--image", "DANGLING", "--create", "--size", "32K", "info"},
+                       "creates no image through a link"}));
 
 } // namespace
 } // namespace sramctl_test

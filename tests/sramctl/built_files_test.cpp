@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         completion_case{{"sramctl", "get"}, {"get16", "get32", "get8"}},
         completion_case{{"sramctl", "log", ""},
-                        {"--device", "--help", "--help-all", "--image", "--json", "--mode",
-                         "--quiet", "--size", "--version", "-h", "-q", "add", "clear"}},
+                        {"--create", "--device", "--help", "--help-all", "--image", "--json",
+                         "--mode", "--quiet", "--size", "--version", "-h", "-q", "add", "clear"}},
         completion_case{{"sramctl", "--mode", "d"}, {"direct", "dual"}},
         completion_case{{"sramctl", "--image", "x.img", "read", "0", "4", "--r"}, {"--raw"}},
         completion_case{{"sramctl", "sas", "w"}, {"write"}},
@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         completion_case{{"sramctl", "-q", "dump", "du"}, {"dumped.img"}},
         completion_case{{"sramctl", "write", "0", "--file", "du"}, {"dumped.img"}},
         completion_case{{"sramctl", "completion", ""},
-                        {"--device", "--help", "--help-all", "--image", "--json", "--mode",
-                         "--quiet", "--size", "--version", "-h", "-q", "bash"}},
+                        {"--create", "--device", "--help", "--help-all", "--image", "--json",
+                         "--mode", "--quiet", "--size", "--version", "-h", "-q", "bash"}},
         completion_case{{"sramctl", "--device", "du"}, {"dumped.img"}}));
 
 } // namespace

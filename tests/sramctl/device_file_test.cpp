@@ -75,7 +75,8 @@ TEST_F(device_file, EnvironmentNamesTheDeviceFileAndImageTakesItsPlace) {
 
     // An image asked for on the line is the device, not the file.
     const std::string other = folder() + "/other.img";
-    ASSERT_TRUE(succeeded(run_in_folder({"--image", other, "write", "0", "img"}, {chosen})));
+    ASSERT_TRUE(succeeded(run_in_folder(
+        {"--image", other, "--create", "--size", "32K", "write", "0", "img"}, {chosen})));
     EXPECT_EQ(image_at(0, 3), text_bytes("env"));
 }
 
@@ -184,14 +185,15 @@ TEST_F(device_file, DeviceFailingMidTransfer) {
 }
 
 TEST_F(device_file, DeviceWithImageOrSizeIsBadInput) {
-    for (const std::vector<std::string> &extra : {std::vector<std::string>{"--image", "x.img"},
-                                                  std::vector<std::string>{"--size", "64K"}}) {
+    for (const std::vector<std::string> &extra :
+         {std::vector<std::string>{"--image", "x.img"}, std::vector<std::string>{"--size", "64K"},
+          std::vector<std::string>{"--create"}}) {
         std::vector<std::string> args = extra;
         args.emplace_back("info");
         const run_result r = on_device(args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "sramctl: --device names a device file, --image and --size a "
-                         "simulated device's image: give one of them\n");
+        EXPECT_EQ(r.err, "sramctl: --device names a device file, --image, --size and --create "
+                         "a simulated device's image: give one of them\n");
     }
     const run_result empty = run_sramctl({"--device", "", "info"}, in_folder(folder()));
     EXPECT_EQ(empty.status, 2);

@@ -1,5 +1,6 @@
-// Choosing the device (--image, $RB24SIM_IMAGE, sram.img, --size), dump and
-// restore of the whole device, and what info reports.
+// Choosing the device (--image, $RB24SIM_IMAGE, sram.img, --create with
+// --size), dump and restore of the whole device, and what info reports.
+// tests/sramctl/missing_image_test.cpp holds the commands on a missing image.
 #include <filesystem>
 #include <fstream>
 
@@ -13,15 +14,20 @@ uintmax_t size_of(const std::string &path) {
     return std::filesystem::file_size(path, error);
 }
 
-TEST_F(sramctl_case, without_image_or_environment_sram_img_is_made_in_the_folder) {
-    ASSERT_TRUE(succeeded(run_in_folder({"write", "0", "x"})));
+TEST_F(sramctl_case, without_image_or_environment_create_makes_sram_img_in_the_folder) {
+    ASSERT_TRUE(succeeded(run_in_folder({"--create", "--size", "1M", "write", "0", "x"})));
     EXPECT_EQ(size_of(folder() + "/sram.img"), 1024u * 1024u);
+    // Once made, it is the image of every command, --create or not.
+    const run_result back = run_in_folder({"read", "0", "1", "--raw"});
+    ASSERT_TRUE(succeeded(back));
+    EXPECT_EQ(back.out, "x");
+    EXPECT_TRUE(succeeded(run_in_folder({"--create", "--size", "1M", "info"})));
 }
 
-TEST_F(sramctl_case, the_environment_names_the_image_and_size_makes_it) {
+TEST_F(sramctl_case, the_environment_names_the_image_and_create_makes_it) {
     const std::string chosen = folder() + "/chosen.img";
-    ASSERT_TRUE(succeeded(
-        run_in_folder({"--size", "32K", "write", "0", "x"}, {"RB24SIM_IMAGE=" + chosen})));
+    ASSERT_TRUE(succeeded(run_in_folder({"--create", "--size", "32K", "write", "0", "x"},
+                                        {"RB24SIM_IMAGE=" + chosen})));
     EXPECT_EQ(size_of(chosen), 32u * 1024u);
     EXPECT_FALSE(std::filesystem::exists(folder() + "/sram.img"));
     // An existing image of that size is taken as it is.

@@ -42,8 +42,9 @@ void report_file(const context &ctx, const std::string &path, size_t length) {
 int run_dump(const context &ctx, const std::string &path) {
     refuse_beside_json(ctx, path == standard_stream, "the dump",
                        "give a FILE to dump into, or leave out --json");
-    require_writable(path);
+    // The device first: without one, no output file is made.
     select_device(ctx.device, device_use::look);
+    require_writable(path);
     progress meter("dump", ctx.quiet);
     const std::vector<uint8_t> device = read_raw_device(&meter);
     write_output_file(path, device);

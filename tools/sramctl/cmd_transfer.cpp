@@ -61,9 +61,10 @@ int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
         throw bad_input("LENGTH 0 reads nothing: give 1 or more bytes");
     refuse_beside_json(ctx, args.raw || args.output == standard_stream, "the bytes themselves",
                        "give -o FILE for the bytes, or leave out --json");
+    // The device first: without one, no output file is made.
+    select_device(ctx.device, device_use::look);
     if (args.output)
         require_writable(*args.output);
-    select_device(ctx.device, device_use::look);
     const region r = find_region(kind, ctx.mode);
     require_inside(r, offset, length);
     const uint32_t first = r.first_logical + offset;

@@ -115,12 +115,15 @@ command_line::command_line()
     app_.footer(footer);
     app_.add_option("--image", image_,
                     "Linux: image file of the simulated device (default $RB24SIM_IMAGE, else "
-                    "sram.img); created zero-filled when missing, never through a symbolic link")
+                    "sram.img); it must exist unless --create is given")
         ->type_name("FILE");
     app_.add_option("--size", size_,
-                    "Linux: size of a new image, e.g. 64K or 1M (default 1M); an "
-                    "existing image must have it")
+                    "Linux: size of the image, e.g. 64K or 1M: a new image has it, an existing "
+                    "one must have it")
         ->type_name("SIZE");
+    app_.add_flag("--create", create_,
+                  "Linux: make the image, zero-filled and of --size bytes, when it is missing; "
+                  "never through a symbolic link");
     app_.add_option("--device", device_,
                     "Linux: the device file to use as the SRAM: an NVMEM file, a memory "
                     "resource, a block or character device, or any file (default "
@@ -161,9 +164,12 @@ std::string command_line::help_text(const std::vector<std::string> &words) const
 
 context command_line::resolve(json_object &document) const {
     const uint8_t mode = mode_ ? parse_mode(*mode_) : 0;
-    return {
-        mode,     mode_.has_value(), json_, quiet_, parse_device_request(image_, size_, device_),
-        &document};
+    return {mode,
+            mode_.has_value(),
+            json_,
+            quiet_,
+            parse_device_request(image_, size_, create_, device_),
+            &document};
 }
 
 std::string command_line::command_names() const {

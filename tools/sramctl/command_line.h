@@ -74,6 +74,7 @@ class command_line {
     std::vector<command> commands_;
     std::optional<std::string> image_;
     std::optional<std::string> size_;
+    bool create_ = false;
     std::optional<std::string> device_;
     std::optional<std::string> mode_;
     bool json_ = false;

@@ -13,6 +13,7 @@ namespace sramctl {
 struct device_request {
     std::optional<std::string> image;       // --image FILE
     std::optional<uint32_t> size;           // --size, in bytes
+    bool create = false;                    // --create: a missing image is made
     std::optional<std::string> device_file; // --device PATH, or $RAZAZIZ_DEVICE
 };
 
@@ -20,17 +21,17 @@ struct device_request {
 // image read-only, so that nothing it does can change it, as root too.
 enum class device_use { look, change };
 
-// Checks --image, --size and --device; bad_input when they are not allowed
-// here or not together.
+// Checks --image, --size, --create and --device; bad_input when they are
+// not allowed here or not together.
 device_request parse_device_request(const std::optional<std::string> &image,
-                                    const std::optional<std::string> &size,
+                                    const std::optional<std::string> &size, bool create,
                                     const std::optional<std::string> &device_file);
 
 // Makes the requested device the one the library will open: on Linux the
-// device file is named to the library, or the image (created zero-filled
-// when missing) is attached, read-only for a command that only looks.
-// no_device, naming the file and the cause, when there is no device to be
-// had, or none to write to for a command that changes it.
+// device file is named to the library, or the image is attached, read-only
+// for a command that only looks. A missing image is made zero-filled with
+// --create only. no_device, naming the file and the cause, when there is no
+// device to be had, or none to write to for a command that changes it.
 void select_device(const device_request &request, device_use use);
 
 // The device as output names it: the device file, the image file or the

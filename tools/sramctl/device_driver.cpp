@@ -5,11 +5,12 @@
 namespace sramctl {
 
 device_request parse_device_request(const std::optional<std::string> &image,
-                                    const std::optional<std::string> &size,
+                                    const std::optional<std::string> &size, bool create,
                                     const std::optional<std::string> &device_file) {
-    if (image || size || device_file)
-        throw bad_input("--image, --size and --device choose a device on Linux, which Windows "
-                        "does not offer: leave them out to use the driver's \\\\.\\RB24_SRAM");
+    if (image || size || create || device_file)
+        throw bad_input("--image, --size, --create and --device choose a device on Linux, which "
+                        "Windows does not offer: leave them out to use the driver's "
+                        "\\\\.\\RB24_SRAM");
     return {};
 }
 

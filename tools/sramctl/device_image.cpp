@@ -32,7 +32,6 @@ constexpr uint64_t smallest_size = 32 * 1024;
 // vem_sram_size reports the size as a signed 32-bit number: an image is
 // smaller than 2 GiB.
 constexpr uint64_t size_limit = uint64_t{1} << 31;
-constexpr uint32_t default_size = 1024 * 1024;
 constexpr const char *default_image = "sram.img";
 
 std::string chosen_image;
@@ -159,22 +158,26 @@ void require_writable_image(const image_choice &image) {
 } // namespace
 
 device_request parse_device_request(const std::optional<std::string> &image,
-                                    const std::optional<std::string> &size,
+                                    const std::optional<std::string> &size, bool create,
                                     const std::optional<std::string> &device_file) {
-    device_request request{image, std::nullopt, device_file};
+    device_request request{image, std::nullopt, create, device_file};
     if (device_file && device_file->empty())
         throw bad_input("--device '' names no file: give the device file's path");
-    if (device_file && (image || size))
-        throw bad_input("--device names a device file, --image and --size a simulated "
+    if (device_file && (image || size || create))
+        throw bad_input("--device names a device file, --image, --size and --create a simulated "
                         "device's image: give one of them");
     const char *from_environment = std::getenv("RAZAZIZ_DEVICE");
     if (!device_file && !image && from_environment != nullptr && *from_environment != '\0') {
-        if (size)
-            throw bad_input(fmt::format("--size makes a new image, but $RAZAZIZ_DEVICE names "
-                                        "the device file '{}': give --image with it",
+        if (size || create)
+            throw bad_input(fmt::format("--size and --create are for an image, but "
+                                        "$RAZAZIZ_DEVICE names the device file '{}': give "
+                                        "--image with them",
                                         from_environment));
         request.device_file = from_environment;
     }
+    if (create && !size)
+        throw bad_input("--create makes a new image of --size bytes: give --size too, e.g. "
+                        "--size 1M");
     if (image && image->empty())
         throw bad_input("--image '' names no file: give the image file's path");
     if (size) {
@@ -207,8 +210,12 @@ void select_device(const device_request &request, device_use use) {
         throw no_device(fmt::format("no device: image '{}' does not exist, and RB24SIM_IMAGE asks "
                                     "for it read-only, so none is created",
                                     path));
+    } else if (!request.create) {
+        throw no_device(fmt::format("no device: image '{}' does not exist: give its path, or "
+                                    "--create --size SIZE to make it",
+                                    path));
     } else {
-        create_image(path, request.size.value_or(default_size));
+        create_image(path, *request.size);
     }
     if (use == device_use::change)
         require_writable_image(image);
