@@ -139,11 +139,10 @@ TEST_F(sramctl_case, every_damaged_word_is_reported_in_json) {
     poke(0x100, {0, 0, 0, 3});
     const run_result r = run({"--json", "--mode", "mirror", "check"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(without_version(r.out),
-              "{\"layouts\": [{\"layout\": \"mirror\", \"words\": ["
-              "{\"offset\": 32, \"finding\": \"copies differ\", \"copies\": [[1, 2]]}, "
-              "{\"offset\": 128, \"finding\": \"copies differ\", \"copies\": [[0, 768]]}], "
-              "\"repaired\": 0, \"left\": 2}]}\n");
+    EXPECT_EQ(fields_of(r), R"({"layouts":[{"layout":"mirror","words":[)"
+                            R"({"offset":32,"finding":"copies differ","copies":[[1,2]]},)"
+                            R"({"offset":128,"finding":"copies differ","copies":[[0,768]]}],)"
+                            R"("repaired":0,"left":2}]})");
 }
 
 } // namespace

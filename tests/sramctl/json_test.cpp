@@ -1,17 +1,16 @@
 // --json: one document on standard output for every run, errors included,
-// each with the versions of sramctl and the library; commands that change
-// the device report what they wrote.
+// each with its format's version, the versions of sramctl and the library,
+// and the exit status; commands that change the device report what they
+// wrote; text goes out as UTF-8 as it stands.
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "sramctl_case.h"
 
 namespace sramctl_test {
 namespace {
-
-const std::string versions = std::string("{\"version\": {\"sramctl\": \"") + SRAMCTL_VERSION +
-                             "\", \"library\": \"" + SRAMCTL_VERSION +
-                             "\", \"library_part_number\": \"LWD 517 3846\", "
-                             "\"library_revision\": \"K3F27\"}";
 
 struct error_case {
     std::vector<std::string> args;
@@ -27,8 +26,8 @@ TEST_P(json_error_test, is_one_document_with_the_message_and_status) {
     EXPECT_EQ(r.status, GetParam().status);
     ASSERT_EQ(r.err.rfind("sramctl: ", 0), 0u) << r.err;
     const std::string message = r.err.substr(9, r.err.size() - 10);
-    EXPECT_EQ(r.out, versions + ", \"error\": {\"message\": \"" + message +
-                         "\", \"status\": " + std::to_string(GetParam().status) + "}}\n");
+    const nlohmann::ordered_json error{{"error", {{"message", message}}}};
+    EXPECT_EQ(fields_of(r), error.dump());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,37 +56,36 @@ TEST_P(json_report_test, tells_what_the_command_did) {
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     const run_result r = run(args);
     ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(r.out, versions + GetParam().fields + "\n");
+    EXPECT_EQ(fields_of(r), GetParam().fields);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     commands, json_report_test,
     ::testing::Values(
-        report_case{{"write", "0x10", "ab"}, ", \"offset\": 16, \"length\": 2, \"hex\": \"6162\"}"},
+        report_case{{"write", "0x10", "ab"}, R"({"offset":16,"length":2,"hex":"6162"})"},
         report_case{{"sas", "write", "0x100", "--hex", "ff00"},
-                    ", \"offset\": 256, \"length\": 2, \"hex\": \"ff00\"}"},
-        report_case{{"set16", "6", "513"}, ", \"offset\": 6, \"width\": 16, \"value\": 513}"},
+                    R"({"offset":256,"length":2,"hex":"ff00"})"},
+        report_case{{"set16", "6", "513"}, R"({"offset":6,"width":16,"value":513})"},
         report_case{{"--mode", "mirror", "set8", "3", "0xab"},
-                    ", \"offset\": 3, \"width\": 8, \"value\": 171}"},
-        report_case{{"log", "add", "5", "0x11"}, ", \"layout\": \"plain\", \"added\": [5, 17]}"},
-        report_case{{"--mode", "dual", "log", "clear"},
-                    ", \"layout\": \"dual\", \"cleared_bytes\": 128}"},
-        report_case{{"dump", "saved.img"}, ", \"file\": \"saved.img\", \"length\": 65536}"},
+                    R"({"offset":3,"width":8,"value":171})"},
+        report_case{{"log", "add", "5", "0x11"}, R"({"layout":"plain","added":[5,17]})"},
+        report_case{{"--mode", "dual", "log", "clear"}, R"({"layout":"dual","cleared_bytes":128})"},
+        report_case{{"dump", "saved.img"}, R"({"file":"saved.img","length":65536})"},
         report_case{{"read", "1", "2", "-o", "two.bin"},
-                    ", \"offset\": 1, \"length\": 2, \"file\": \"two.bin\"}"},
-        report_case{{"--version"}, "}"}));
+                    R"({"offset":1,"length":2,"file":"two.bin"})"},
+        report_case{{"--version"}, "{}"}));
 
 TEST_F(sramctl_case, restore_reports_the_file_it_wrote) {
     ASSERT_TRUE(succeeded(run({"dump", "saved.img"})));
     const run_result r = run({"--json", "restore", "saved.img"});
     ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(r.out, versions + ", \"file\": \"saved.img\", \"length\": 65536}\n");
+    EXPECT_EQ(fields_of(r), R"({"file":"saved.img","length":65536})");
 }
 
 TEST_F(sramctl_case, help_comes_as_a_document_too) {
     const run_result help = run_in_folder({"--json", "help", "read"});
     ASSERT_TRUE(succeeded(help));
-    EXPECT_EQ(help.out.rfind(versions + ", \"help\": \"Show LENGTH bytes from OFFSET", 0), 0u)
+    EXPECT_EQ(fields_of(help).rfind(R"({"help":"Show LENGTH bytes from OFFSET)", 0), 0u)
         << help.out;
 }
 
@@ -98,6 +96,51 @@ TEST_F(sramctl_case, version_tells_sramctl_and_the_library_and_touches_no_device
                          SRAMCTL_VERSION + ", part number LWD 517 3846, revision K3F27\n");
     EXPECT_FALSE(std::filesystem::exists(folder() + "/sram.img"));
 }
+
+struct text_case {
+    const char *what;
+    std::string name;    // of an image in the case's folder
+    std::string written; // how the document writes it, between its quotes
+};
+
+void PrintTo(const text_case &c, std::ostream *os) {
+    *os << c.what;
+}
+
+class json_text_test : public sramctl_case, public ::testing::WithParamInterface<text_case> {};
+
+// UTF-8 stays as it is, bytes that are no UTF-8 become U+FFFD, control
+// characters are escaped: the document is valid UTF-8 JSON either way.
+TEST_P(json_text_test, a_path_is_written_as_utf8) {
+    const std::string path = folder() + "/" + GetParam().name;
+    {
+        std::ofstream image(path, std::ios::binary);
+        image << std::string(image_size, '\0');
+    }
+    const run_result r = run_in_folder({"--json", "--image", path, "dump", path + ".dump"});
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_NE(r.out.find(R"("file":")" + folder() + "/" + GetParam().written + R"(.dump")"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(nlohmann::json::parse(r.out, nullptr, false).is_discarded());
+    const run_result failed = run_in_folder({"--json", "--image", path + ".gone", "info"});
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_NE(failed.out.find("image '" + folder() + "/" + GetParam().written + ".gone'"),
+              std::string::npos)
+        << failed.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    paths, json_text_test,
+    ::testing::Values(text_case{"ascii", "plain.img", "plain.img"},
+                      text_case{"accented", "caf\xc3\xa9.img", "caf\xc3\xa9.img"},
+                      text_case{"cjk", "\xe8\xa8\x98\xe6\x86\xb6.img",
+                                "\xe8\xa8\x98\xe6\x86\xb6.img"},
+                      text_case{"emoji", "\xf0\x9f\x94\x8b.img", "\xf0\x9f\x94\x8b.img"},
+                      text_case{"invalid_byte", "bad\xff.img", "bad\xef\xbf\xbd.img"},
+                      text_case{"cut_sequence", "cut\xc3.img", "cut\xef\xbf\xbd.img"},
+                      text_case{"quote_and_tab", "q\"t\t.img", "q\\\"t\\t.img"}),
+    [](const ::testing::TestParamInfo<text_case> &param) { return std::string(param.param.what); });
 
 } // namespace
 } // namespace sramctl_test

@@ -59,8 +59,8 @@ TEST_F(sramctl_case, clear_empties_the_count_and_the_slots) {
 std::string json_codes(const std::vector<int> &slots, const bytes &log) {
     std::string out;
     for (const int s : slots)
-        out += (out.empty() ? "" : ", ") + std::string("{\"slot\": ") + std::to_string(s) +
-               ", \"code\": " + std::to_string(log[size_t(s)]) + "}";
+        out += (out.empty() ? "" : ",") + std::string(R"({"slot":)") + std::to_string(s) +
+               R"(,"code":)" + std::to_string(log[size_t(s)]) + "}";
     return "[" + out + "]";
 }
 
@@ -90,10 +90,9 @@ TEST_P(ring_test, the_ring_is_read_oldest_first) {
     poke(0xF000, log);
     const run_result r = run({"--json", "log"});
     ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(without_version(r.out),
-              "{\"layout\": \"plain\", \"count_byte\": " + std::to_string(c.count_byte) +
-                  ", \"wrapped\": " + (c.wrapped ? "true" : "false") +
-                  ", \"codes\": " + json_codes(c.order, log) + "}\n");
+    EXPECT_EQ(fields_of(r), R"({"layout":"plain","count_byte":)" + std::to_string(c.count_byte) +
+                                R"(,"wrapped":)" + (c.wrapped ? "true" : "false") + R"(,"codes":)" +
+                                json_codes(c.order, log) + "}");
 }
 
 std::vector<int> joined(std::vector<int> a, const std::vector<int> &b) {

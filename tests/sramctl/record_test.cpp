@@ -68,8 +68,7 @@ TEST_F(sramctl_case, show_tells_a_damaged_slot_and_read_returns_the_other) {
                          "read    slot 0, generation 1, 2 bytes\n");
     const run_result json = run({"--json", "record", "read", "0x100", "112"});
     ASSERT_TRUE(succeeded(json));
-    EXPECT_EQ(without_version(json.out),
-              "{\"generation\": 1, \"slot\": 0, \"length\": 2, \"hex\": \"0102\"}\n");
+    EXPECT_EQ(fields_of(json), R"({"generation":1,"slot":0,"length":2,"hex":"0102"})");
 }
 
 // A word whose copies differ makes a slot unreadable; with no whole record

@@ -107,7 +107,7 @@ TEST_F(sramctl_case, json_shows_the_offset_and_value) {
     ASSERT_TRUE(succeeded(run({"set16", "6", "513"})));
     const run_result r = run({"--json", "get16", "6"});
     ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(without_version(r.out), "{\"offset\": 6, \"value\": 513}\n");
+    EXPECT_EQ(fields_of(r), R"({"offset":6,"value":513})");
 }
 
 } // namespace

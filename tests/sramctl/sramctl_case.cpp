@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 namespace sramctl_test {
 
 namespace {
@@ -77,12 +79,31 @@ void sramctl_case::poke(uint32_t offset, const bytes &data) const {
     return ::testing::AssertionFailure() << "status " << r.status << ", stderr: " << r.err;
 }
 
-std::string without_version(const std::string &document) {
-    const std::string head = "{\"version\": {";
-    const size_t end = document.find("}, ");
-    if (document.rfind(head, 0) != 0 || end == std::string::npos)
-        return document;
-    return "{" + document.substr(end + 3);
+std::string versions_json() {
+    return std::string(R"({"sramctl":")") + SRAMCTL_VERSION + R"(","library":")" + SRAMCTL_VERSION +
+           R"(","library_part_number":"LWD 517 3846","library_revision":"K3F27"})";
+}
+
+std::string fields_of(const run_result &r) {
+    using json = nlohmann::ordered_json;
+    const json document = json::parse(r.out, nullptr, false);
+    if (!document.is_object() || r.out.empty() || r.out.back() != '\n' ||
+        r.out.find('\n') != r.out.size() - 1) {
+        ADD_FAILURE() << "not one document on one line: " << r.out;
+        return "";
+    }
+    const auto begin = document.begin();
+    const std::vector<std::string> keys{begin.key(), std::next(begin).key(),
+                                        std::prev(document.end()).key()};
+    EXPECT_EQ(keys, (std::vector<std::string>{"json_format_version", "version", "exit_status"}))
+        << r.out;
+    EXPECT_EQ(document.value("json_format_version", 0), 1) << r.out;
+    EXPECT_EQ(document.value("exit_status", -1), r.status) << r.out;
+    EXPECT_EQ(document.value("version", json()).dump(), versions_json()) << r.out;
+    json fields = document;
+    for (const char *key : {"json_format_version", "version", "exit_status"})
+        fields.erase(key);
+    return fields.dump();
 }
 
 } // namespace sramctl_test

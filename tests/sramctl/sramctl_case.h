@@ -59,9 +59,14 @@ class sramctl_case : public ::testing::Test {
 // The run ended with status 0 and printed nothing on standard error.
 ::testing::AssertionResult succeeded(const run_result &r);
 
-// A --json document without its leading "version" member, which every
-// document has: "{\"version\": {...}, \"offset\": 6}\n" as "{\"offset\": 6}\n".
-// The text unchanged when it has none.
-std::string without_version(const std::string &document);
+// The fields a --json run's document holds for its command, compact as
+// sramctl writes them: {"offset":6}. The members every document has
+// around them (json_format_version 1, version, and exit_status, which must
+// be the run's) are checked and left out; a run whose output is not one
+// such document fails the case and gives "".
+std::string fields_of(const run_result &r);
+
+// The versions every --json document holds, as its "version" member.
+std::string versions_json();
 
 } // namespace sramctl_test

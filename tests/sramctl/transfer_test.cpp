@@ -56,7 +56,7 @@ TEST_F(sramctl_case, read_gives_json_or_a_file) {
     ASSERT_TRUE(succeeded(run({"write", "5", "--hex", "a0b1c2"})));
     const run_result json = run({"--json", "read", "5", "3"});
     ASSERT_TRUE(succeeded(json));
-    EXPECT_EQ(without_version(json.out), "{\"offset\": 5, \"length\": 3, \"hex\": \"a0b1c2\"}\n");
+    EXPECT_EQ(fields_of(json), R"({"offset":5,"length":3,"hex":"a0b1c2"})");
 
     const std::string file = folder() + "/out.bin";
     const run_result to_file = run({"read", "5", "3", "-o", file});

@@ -53,11 +53,10 @@ TEST_F(verify_test, json_lists_the_differences) {
     poke(0x10, {1, 2});
     const run_result r = run({"--json", "verify", dump_path()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(without_version(r.out),
-              "{\"file\": \"" + dump_path() +
-                  "\", \"length\": 65536, \"differing_bytes\": 2, \"first_differences\": "
-                  "[{\"offset\": 16, \"device\": 1, \"file\": 0}, {\"offset\": 17, \"device\": "
-                  "2, \"file\": 0}]}\n");
+    EXPECT_EQ(fields_of(r), R"({"file":")" + dump_path() +
+                                R"(","length":65536,"differing_bytes":2,"first_differences":)"
+                                R"([{"offset":16,"device":1,"file":0},)"
+                                R"({"offset":17,"device":2,"file":0}]})");
 }
 
 } // namespace

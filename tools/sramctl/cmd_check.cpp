@@ -119,24 +119,23 @@ void print_text(const layout_report &r, bool with_repair) {
               r.findings.size() == 1 ? "" : "s");
 }
 
-std::string json_of(const layout_report &r) {
-    std::vector<std::string> words;
+json_object json_of(const layout_report &r) {
+    json_list words;
     for (const finding &f : r.findings) {
-        std::vector<std::string> copies;
+        json_list copies;
         for (const mirrored_word &w : f.copies)
-            copies.push_back(fmt::format("[{}, {}]", w.copy1, w.copy2));
+            copies.push(json_list().push(w.copy1).push(w.copy2));
         json_object word;
-        word.add("offset", f.offset).add("finding", f.what).add_json("copies", json_array(copies));
+        word.add("offset", f.offset).add("finding", f.what).add("copies", copies);
         if (!f.outcome.empty())
             word.add("outcome", f.outcome);
-        words.push_back(word.text());
+        words.push(word);
     }
     return json_object()
         .add("layout", layout_name(r.checked))
-        .add_json("words", json_array(words))
+        .add("words", words)
         .add("repaired", r.repaired)
-        .add("left", r.left)
-        .text();
+        .add("left", r.left);
 }
 
 int run_check(const context &ctx, bool with_repair) {
@@ -144,7 +143,7 @@ int run_check(const context &ctx, bool with_repair) {
     select_device(ctx.device, with_repair ? device_use::change : device_use::look);
     progress meter("check", ctx.quiet);
     const std::vector<uint8_t> device = read_raw_device(&meter);
-    std::vector<std::string> reports;
+    json_list reports;
     size_t left = 0;
     for (const razaziz_layout l : layouts) {
         layout_report report{l, find_damage(l, device)};
@@ -153,12 +152,12 @@ int run_check(const context &ctx, bool with_repair) {
             repair(report, meter);
         left += report.left;
         if (ctx.json)
-            reports.push_back(json_of(report));
+            reports.push(json_of(report));
         else
             print_text(report, with_repair);
     }
     if (ctx.json)
-        ctx.document->add_json("layouts", json_array(reports));
+        ctx.document->add("layouts", reports);
     return left == 0 ? exit_ok : exit_failed;
 }
 

@@ -71,18 +71,15 @@ int run_verify(const context &ctx, const std::string &path) {
     progress meter("verify", ctx.quiet);
     const std::vector<uint8_t> device = read_raw_device(&meter);
     size_t differing = 0;
-    std::vector<std::string> listed;
+    json_list listed;
     for (size_t at = 0; at < device.size(); ++at) {
         if (device[at] == image[at])
             continue;
         if (++differing > differences_listed)
             continue;
         if (ctx.json)
-            listed.push_back(json_object()
-                                 .add("offset", at)
-                                 .add("device", device[at])
-                                 .add("file", image[at])
-                                 .text());
+            listed.push(
+                json_object().add("offset", at).add("device", device[at]).add("file", image[at]));
         else
             print("0x{:08x}: device 0x{:02x}, file 0x{:02x}\n", at, device[at], image[at]);
     }
@@ -90,7 +87,7 @@ int run_verify(const context &ctx, const std::string &path) {
         ctx.document->add("file", path)
             .add("length", device.size())
             .add("differing_bytes", differing)
-            .add_json("first_differences", json_array(listed));
+            .add("first_differences", listed);
     else if (differing == 0)
         print("the device matches {}: {} bytes\n", in.name(), device.size());
     else

@@ -76,15 +76,15 @@ void print_text(const store_map &m, uint8_t mode, const sram_inventory &record) 
           inventory_text(record.library_revision));
 }
 
-std::string json_span(const span &s) {
-    return json_object().add("first", s.first).add("size", s.size).text();
+json_object json_span(const span &s) {
+    return json_object().add("first", s.first).add("size", s.size);
 }
 
 void report_json(json_object &document, const store_map &m, uint8_t mode,
                  const sram_inventory &record) {
-    std::vector<std::string> device_spans;
+    json_list device_spans;
     for (const span &s : m.sas_device)
-        device_spans.push_back(json_span(s));
+        device_spans.push(json_span(s));
     document.add("device", device_description())
         .add("device_size", m.sizes.device)
         .add("layout", layout_name(m.l))
@@ -92,12 +92,13 @@ void report_json(json_object &document, const store_map &m, uint8_t mode,
         .add("logical_size", m.sizes.logical)
         .add("usable_size", m.sizes.usable)
         .add("usable_size_registered", m.usable_registered)
-        .add_json("sas_area", json_span(m.sas_logical))
-        .add_json("sas_area_device", json_array(device_spans))
-        .add_json("reserved_block", json_span(m.reserved))
-        .add_json("driver_texts", json_array({json_string(inventory_text(record.driver_text_1)),
-                                              json_string(inventory_text(record.driver_text_2)),
-                                              json_string(inventory_text(record.driver_text_3))}))
+        .add("sas_area", json_span(m.sas_logical))
+        .add("sas_area_device", device_spans)
+        .add("reserved_block", json_span(m.reserved))
+        .add("driver_texts", json_list()
+                                 .push(inventory_text(record.driver_text_1))
+                                 .push(inventory_text(record.driver_text_2))
+                                 .push(inventory_text(record.driver_text_3)))
         .add("library_part_number", inventory_text(record.library_part_number))
         .add("library_revision", inventory_text(record.library_revision));
 }

@@ -33,13 +33,13 @@ std::array<uint8_t, exception_log_bytes> read_log_bytes(uint8_t mode) {
 void print_log(const context &ctx, const exception_log &log) {
     const char *name = layout_name(razaziz_layout_of(ctx.mode));
     if (ctx.json) {
-        std::vector<std::string> codes;
+        json_list codes;
         for (const logged_code &c : log.codes)
-            codes.push_back(json_object().add("slot", c.slot).add("code", c.code).text());
+            codes.push(json_object().add("slot", c.slot).add("code", c.code));
         ctx.document->add("layout", name)
             .add("count_byte", log.count_byte)
             .add("wrapped", log.wrapped)
-            .add_json("codes", json_array(codes));
+            .add("codes", codes);
         return;
     }
     print("exception log, {} layout: {} code{}, count byte {}{}\n", name, log.codes.size(),
@@ -63,11 +63,10 @@ int run_add(const context &ctx, const std::vector<std::string> &code_texts) {
     for (const uint8_t code : codes)
         vem_sram_writeexception(code);
     if (ctx.json) {
-        std::vector<std::string> added;
+        json_list added;
         for (const uint8_t code : codes)
-            added.push_back(std::to_string(code));
-        ctx.document->add("layout", layout_name(razaziz_layout_of(ctx.mode)))
-            .add_json("added", json_array(added));
+            added.push(code);
+        ctx.document->add("layout", layout_name(razaziz_layout_of(ctx.mode))).add("added", added);
     }
     return exit_ok;
 }

@@ -193,23 +193,23 @@ void print_slots(const razaziz_record_slot (&slots)[2], const razaziz_record_res
 
 void report_slots(const context &ctx, const razaziz_record_slot (&slots)[2],
                   const razaziz_record_result &r) {
-    std::vector<std::string> list;
+    json_list list;
     for (const razaziz_record_slot &s : slots)
-        list.push_back(json_object()
-                           .add("offset", s.offset)
-                           .add("capacity", s.capacity)
-                           .add("state", state_name(s.state))
-                           .add("generation", s.generation)
-                           .add("length", s.length)
-                           .add("read_result", s.read_result)
-                           .text());
-    const std::string read = r.status == RAZAZIZ_RECORD_OK ? json_object()
-                                                                 .add("slot", r.slot)
-                                                                 .add("generation", r.generation)
-                                                                 .add("length", r.length)
-                                                                 .text()
-                                                           : "null";
-    ctx.document->add_json("slots", json_array(list)).add_json("read", read);
+        list.push(json_object()
+                      .add("offset", s.offset)
+                      .add("capacity", s.capacity)
+                      .add("state", state_name(s.state))
+                      .add("generation", s.generation)
+                      .add("length", s.length)
+                      .add("read_result", s.read_result));
+    ctx.document->add("slots", list);
+    if (r.status == RAZAZIZ_RECORD_OK)
+        ctx.document->add("read", json_object()
+                                      .add("slot", r.slot)
+                                      .add("generation", r.generation)
+                                      .add("length", r.length));
+    else
+        ctx.document->add_null("read");
 }
 
 // Both slots and what a read returns; exit status 1 when a read would fail.

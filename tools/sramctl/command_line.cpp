@@ -80,10 +80,20 @@ std::vector<const char *> with_help_words_marked(const CLI::App &app, int argc,
     return {argv, argv + argc};
 }
 
-// The run's one --json document: the versions, then fields; written out and
-// flushed, output_failed when standard output does not take it.
-void write_document(const json_object &fields) {
-    write_out(json_object().add_json("version", version_json()).add_fields(fields).text() + "\n");
+// The layout of the --json documents, counted up when a field changes its
+// meaning or goes; new fields leave it as it is.
+constexpr int json_format_version = 1;
+
+// The run's one --json document: the format and the versions, then the
+// fields, then the exit status; written out and flushed, output_failed when
+// standard output does not take it.
+void write_document(const json_object &fields, int status) {
+    const json_object document = json_object()
+                                     .add("json_format_version", json_format_version)
+                                     .add("version", version_json())
+                                     .add_fields(fields)
+                                     .add("exit_status", status);
+    write_out(document.text() + "\n");
     flush_out();
 }
 
@@ -252,7 +262,7 @@ int command_line::run(int argc, const char *const *argv) {
 int command_line::finish(int status, const json_object &document) {
     try {
         if (json_)
-            write_document(document);
+            write_document(document, status);
         else
             flush_out();
     } catch (const output_failed &e) {
@@ -266,9 +276,8 @@ int command_line::fail(int status, const std::string &message) {
     write_err(fmt::format("sramctl: {}\n", message));
     if (json_) {
         try {
-            const std::string error =
-                json_object().add("message", message).add("status", status).text();
-            write_document(json_object().add_json("error", error));
+            write_document(json_object().add("error", json_object().add("message", message)),
+                           status);
         } catch (const output_failed &) {
             // Standard output is gone; the message went to standard error.
         }

@@ -42,7 +42,7 @@ std::string version_text() {
                                              "ask"));
 }
 
-std::string version_json() {
+json_object version_json() {
     const std::optional<library_identity> library = identify_library();
     json_object version;
     version.add("sramctl", project_version).add("library", project_version);
@@ -50,8 +50,8 @@ std::string version_json() {
         version.add("library_part_number", library->part_number)
             .add("library_revision", library->revision);
     else
-        version.add_json("library_part_number", "null").add_json("library_revision", "null");
-    return version.text();
+        version.add_null("library_part_number").add_null("library_revision");
+    return version;
 }
 
 } // namespace sramctl

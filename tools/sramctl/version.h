@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "json_text.h"
+
 namespace sramctl {
 
 // What --version prints: "sramctl 1.0.0" on the first line, as help2man
@@ -12,6 +14,6 @@ namespace sramctl {
 std::string version_text();
 
 // The same as the JSON object every --json document carries.
-std::string version_json();
+json_object version_json();
 
 } // namespace sramctl
