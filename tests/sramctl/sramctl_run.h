@@ -24,6 +24,9 @@ struct run_options {
     bool stderr_terminal = false;           // standard error is a pseudo-terminal
     bool unprivileged = false;              // when run by root, as the user nobody
     std::optional<uint64_t> address_space;  // limit of the process's memory, in bytes
+    // Standard output is a pseudo-terminal of that many columns, which
+    // passes the bytes on as they are written.
+    std::optional<unsigned short> stdout_terminal_columns;
 };
 
 // RB24SIM_IMAGE, RAZAZIZ_DEVICE and RAZAZIZ_DEVICE_OPTIONS are taken out of

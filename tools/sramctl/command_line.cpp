@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "errors.h"
+#include "help_format.h"
 #include "mode_names.h"
 #include "output.h"
 #include "version.h"
@@ -16,16 +17,19 @@ namespace {
 
 constexpr const char *program = "sramctl";
 
-constexpr const char *footer = R"(Exit status:
-  0  done
-  1  the device or the data failed: a library call reported failure, check or
-     verify found a difference, or the output could not be written
-  2  bad input, told in one line before the device is written
-  3  no device: the image or the driver cannot be opened, or a command that
-     writes was given a read-only image
-
-'sramctl help COMMAND' or 'sramctl COMMAND --help' tells a command's arguments;
---help-all tells every command's.)";
+// The end of the top level's help: the exit statuses, which every command
+// shares, told once.
+help_notes exit_status_notes() {
+    return {"Exit status",
+            {{"0", "done"},
+             {"1", "the device or the data failed: a library call reported failure, check or "
+                   "verify found a difference, or the output could not be written"},
+             {"2", "bad input, told in one line before the device is written"},
+             {"3", "no device: the image or the driver cannot be opened, or a command that "
+                   "writes was given a read-only image"}},
+            "'sramctl help COMMAND' or 'sramctl COMMAND --help' tells a command's arguments; "
+            "--help-all tells every command's."};
+}
 
 // "log add" for the command under log.
 std::string command_path(const CLI::App *app) {
@@ -120,9 +124,9 @@ command_line::command_line()
     // Unknown words come back as remaining arguments, so the error can name them.
     app_.allow_extras();
     app_.set_help_all_flag("--help-all", "Print the help of every command and exit");
-    app_.get_formatter()->label("Subcommands", "Commands");
+    // Set before any command is added: each takes its parent's formatter.
+    app_.formatter(std::make_shared<help_format>(help_width(), exit_status_notes()));
     app_.get_formatter()->label("SUBCOMMAND", "COMMAND");
-    app_.footer(footer);
     app_.add_option("--image", image_,
                     "Linux: image file of the simulated device (default $RB24SIM_IMAGE, else "
                     "sram.img); it must exist unless --create is given")
@@ -155,6 +159,9 @@ CLI::App *command_line::add(CLI::App &parent, const std::string &name, const std
                             command_action action) {
     CLI::App *sub = parent.add_subcommand(name, help);
     sub->allow_extras(false);
+    sub->group("Commands");
+    // --help-all belongs to the top level, where it tells every command.
+    sub->set_help_all_flag();
     commands_.push_back({sub, std::move(action)});
     return sub;
 }
