@@ -110,7 +110,15 @@ _sramctl() {{
     local cur=${{COMP_WORDS[COMP_CWORD]}} prev=${{COMP_WORDS[COMP_CWORD-1]}}
     case $prev in
     {file_options}) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    {mode_options}) COMPREPLY=($(compgen -W "{modes}" -- "$cur")); return ;;
+    {mode_options})
+        # Names joined by commas: the ones given so far, then any other.
+        local given="" name offered=()
+        [[ $cur == *,* ]] && given=${{cur%,*}},
+        for name in {modes}; do
+            [[ ,$given == *,$name,* ]] || offered+=("$given$name")
+        done
+        COMPREPLY=($(compgen -W "${{offered[*]}}" -- "$cur"))
+        return ;;
     {value_options}) COMPREPLY=(); return ;;
     esac
     local path="" word i
