@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         completion_case{{"sramctl", "get"}, {"get16", "get32", "get8"}},
         completion_case{{"sramctl", "log", ""},
                         {"--create", "--device", "--help", "--help-all", "--image", "--json",
-                         "--mode", "--quiet", "--size", "--version", "-h", "-q", "add", "clear"}},
+                         "--mode", "--progress", "--quiet", "--size", "--verbose", "--version",
+                         "-h", "-q", "-v", "add", "clear"}},
         completion_case{{"sramctl", "--mode", "d"}, {"direct", "dual"}},
         completion_case{{"sramctl", "--mode", "mirror,d"}, {"mirror,direct", "mirror,dual"}},
         completion_case{{"sramctl", "--mode", "mirror,direct,"},
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         completion_case{{"sramctl", "write", "0", "--file", "du"}, {"dumped.img"}},
         completion_case{{"sramctl", "completion", ""},
                         {"--create", "--device", "--help", "--help-all", "--image", "--json",
-                         "--mode", "--quiet", "--size", "--version", "-h", "-q", "bash"}},
+                         "--mode", "--progress", "--quiet", "--size", "--verbose", "--version",
+                         "-h", "-q", "-v", "bash"}},
         completion_case{{"sramctl", "--device", "du"}, {"dumped.img"}}));
 
 } // namespace

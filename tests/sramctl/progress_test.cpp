@@ -1,6 +1,12 @@
-// Progress of dump, restore, check and verify on standard error when it is
-// a terminal, none with --quiet or when it is not a terminal.
+// Progress on standard error: every stage of the work that takes the time
+// (loading the image, the loop over the device, reading the input file,
+// writing the output) drawn as it goes with binary units, the elapsed time
+// and the rate, on a terminal or with --progress; nothing otherwise, or
+// with --quiet.
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 #include "sramctl_case.h"
 
@@ -8,47 +14,133 @@ namespace sramctl_test {
 namespace {
 
 struct progress_case {
-    std::vector<std::string> args; // FILE stands for a dump of the device
-    std::string label;
+    std::vector<std::string> args;   // FILE stands for a dump of the device
+    std::string label;               // the command's
+    std::vector<std::string> stages; // IMAGE and FILE stand for the paths
 };
+
+// The draws of a stage's line: standard error's text between carriage
+// returns and line ends, of those that start with the label.
+std::vector<std::string> draws(const std::string &err, const std::string &label) {
+    std::vector<std::string> found;
+    std::string piece;
+    std::istringstream in(err);
+    while (std::getline(in, piece, '\r')) {
+        std::istringstream lines(piece);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(label + ": ", 0) == 0)
+                found.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    return found;
+}
+
+// "dump: reading the device: 64 KiB of 64 KiB (100%), 0.0 s, 1.2 GiB/s"
+std::regex finished_stage(const std::string &label, const std::string &stage,
+                          const std::string &size) {
+    const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    const std::string escaped = std::regex_replace(
+        label + ": " + stage + ": " + size + " of " + size + " (100%), ", special, R"(\$&)");
+    return std::regex(escaped + R"([0-9]+\.[0-9] s(, [0-9.]+ (B|KiB|MiB|GiB|TiB)/s)?)");
+}
 
 class progress_test : public sramctl_case, public ::testing::WithParamInterface<progress_case> {
   protected:
-    run_result run_on_terminal(std::vector<std::string> args, bool terminal) {
-        const std::string dump = folder() + "/dump.img";
-        if (!std::filesystem::exists(dump)) {
-            EXPECT_TRUE(succeeded(run({"dump", dump})));
+    std::string dump_path() const { return folder() + "/dump.img"; }
+
+    run_result run_progress(std::vector<std::string> args, bool terminal) {
+        if (!std::filesystem::exists(dump_path())) {
+            EXPECT_TRUE(succeeded(run({"dump", dump_path()})));
         }
         for (std::string &a : args)
             if (a == "FILE")
-                a = dump;
+                a = dump_path();
         run_options options;
         options.stderr_terminal = terminal;
         return run_with(args, options);
     }
+
+    // Each stage's line ends at 100% of the device, in order.
+    void expect_stages(const run_result &r) const {
+        EXPECT_EQ(r.status, 0);
+        const std::vector<std::string> shown = draws(r.err, GetParam().label);
+        size_t at = 0;
+        for (std::string stage : GetParam().stages) {
+            for (const auto &[word, path] :
+                 {std::pair{"IMAGE", image_path()}, {"FILE", dump_path()}})
+                if (const size_t p = stage.find(word); p != std::string::npos)
+                    stage.replace(p, std::string(word).size(), path);
+            const std::regex done = finished_stage(GetParam().label, stage, "64 KiB");
+            while (at < shown.size() && !std::regex_match(shown[at], done))
+                ++at;
+            EXPECT_LT(at, shown.size()) << "no end of '" << stage << "' in\n" << r.err;
+        }
+    }
 };
 
-TEST_P(progress_test, is_shown_on_a_terminal_only) {
-    const std::string done = GetParam().label + ": 100% (65536 of 65536 bytes)";
-    const run_result shown = run_on_terminal(GetParam().args, true);
-    EXPECT_EQ(shown.status, 0);
-    EXPECT_NE(shown.err.find(done), std::string::npos) << shown.err;
-
-    std::vector<std::string> quiet{"--quiet"};
-    quiet.insert(quiet.end(), GetParam().args.begin(), GetParam().args.end());
-    const run_result hushed = run_on_terminal(quiet, true);
-    EXPECT_EQ(hushed.status, 0);
-    EXPECT_EQ(hushed.err, "");
-
-    const run_result logged = run_on_terminal(GetParam().args, false);
-    EXPECT_TRUE(succeeded(logged)) << "nothing when standard error is not a terminal";
+TEST_P(progress_test, tells_each_stage_on_a_terminal) {
+    expect_stages(run_progress(GetParam().args, true));
 }
 
-INSTANTIATE_TEST_SUITE_P(commands, progress_test,
-                         ::testing::Values(progress_case{{"dump", "FILE"}, "dump"},
-                                           progress_case{{"restore", "FILE"}, "restore"},
-                                           progress_case{{"--mode", "mirror", "check"}, "check"},
-                                           progress_case{{"verify", "FILE"}, "verify"}));
+TEST_P(progress_test, tells_them_with_progress_when_no_terminal_shows_them) {
+    std::vector<std::string> args{"--progress"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    expect_stages(run_progress(args, false));
+}
+
+TEST_P(progress_test, tells_nothing_with_quiet_or_without_a_terminal) {
+    std::vector<std::string> quiet{"--quiet"};
+    quiet.insert(quiet.end(), GetParam().args.begin(), GetParam().args.end());
+    const run_result hushed = run_progress(quiet, true);
+    EXPECT_EQ(hushed.status, 0);
+    EXPECT_EQ(hushed.err, "");
+    const run_result logged = run_progress(GetParam().args, false);
+    EXPECT_EQ(logged.status, 0);
+    EXPECT_EQ(logged.err, "") << "nothing when standard error is not a terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    commands, progress_test,
+    ::testing::Values(
+        progress_case{{"dump", "out.img"},
+                      "dump",
+                      {"loading image 'IMAGE'", "reading the device", "writing file 'out.img'"}},
+        progress_case{{"restore", "FILE"},
+                      "restore",
+                      {"loading image 'IMAGE'", "reading file 'FILE'", "writing the device"}},
+        progress_case{{"--mode", "mirror", "check"},
+                      "check",
+                      {"loading image 'IMAGE'", "reading the device"}},
+        progress_case{{"verify", "FILE"},
+                      "verify",
+                      {"loading image 'IMAGE'", "reading file 'FILE'", "reading the device"}}));
+
+// A 512 MiB image (sparse, so it costs no disk) dumped to /dev/null: each
+// stage is drawn as it starts and as it ends at least, in MiB.
+TEST_F(sramctl_case, a_large_dump_is_drawn_as_it_goes) {
+    constexpr uint64_t large = 512ull * 1024 * 1024;
+    std::filesystem::resize_file(image_path(), large);
+    run_options options;
+    options.stderr_terminal = true;
+    options.output_path = "/dev/null";
+    const run_result r = run_with({"dump", "-"}, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> shown = draws(r.err, "dump");
+    EXPECT_GE(shown.size(), 6u) << r.err;
+    size_t updates = 0;
+    for (size_t i = 1; i < shown.size(); ++i)
+        updates += shown[i] != shown[i - 1];
+    EXPECT_GE(updates, 3u) << r.err;
+    for (const std::string &stage :
+         std::vector<std::string>{"loading image '" + image_path() + "'", "reading the device",
+                                  "writing standard output"})
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                [&](const std::string &line) {
+                                    return std::regex_match(
+                                        line, finished_stage("dump", stage, "512 MiB"));
+                                }))
+            << stage << " in\n"
+            << r.err;
+}
 
 } // namespace
 } // namespace sramctl_test

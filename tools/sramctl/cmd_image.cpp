@@ -19,10 +19,39 @@ namespace {
 // How many differing bytes verify lists; the count tells the rest.
 constexpr size_t differences_listed = 16;
 
+struct image_arguments {
+    std::string path;
+};
+
+struct byte_difference {
+    size_t offset;
+    uint8_t device;
+    uint8_t file;
+};
+
+// Where the device and a dump of it differ: the count, and the first
+// differences_listed of them.
+struct comparison {
+    size_t differing = 0;
+    std::vector<byte_difference> first;
+};
+
+comparison compare(const std::vector<uint8_t> &device, const std::vector<uint8_t> &image) {
+    comparison c;
+    for (size_t at = 0; at < device.size(); ++at) {
+        if (device[at] == image[at])
+            continue;
+        if (++c.differing <= differences_listed)
+            c.first.push_back({at, device[at], image[at]});
+    }
+    return c;
+}
+
 // A dump read from in for a device of device_size bytes: no more is read
 // than one byte past that size, and any other size is bad input.
-std::vector<uint8_t> read_dump(input_source &in, uint32_t device_size, const char *command) {
-    std::vector<uint8_t> image = in.read_up_to(device_size);
+std::vector<uint8_t> read_dump(input_source &in, uint32_t device_size, const char *command,
+                               progress &meter) {
+    std::vector<uint8_t> image = in.read_up_to(device_size, &meter);
     if (image.size() > device_size)
         throw bad_input(fmt::format("{} holds more than the device's {} bytes: {} needs an image "
                                     "of the same size",
@@ -39,88 +68,89 @@ void report_file(const context &ctx, const std::string &path, size_t length) {
         ctx.document->add("file", path).add("length", length);
 }
 
-int run_dump(const context &ctx, const std::string &path) {
-    refuse_beside_json(ctx, path == standard_stream, "the dump",
+int run_dump(const context &ctx, const image_arguments &args) {
+    refuse_beside_json(ctx, args.path == standard_stream, "the dump",
                        "give a FILE to dump into, or leave out --json");
+    progress meter("dump", ctx.progress);
     // The device first: without one, no output file is made.
-    select_device(ctx.device, device_use::look);
-    require_writable(path);
-    progress meter("dump", ctx.quiet);
-    const std::vector<uint8_t> device = read_raw_device(&meter);
-    write_output_file(path, device);
-    report_file(ctx, path, device.size());
+    select_device(ctx.device, device_use::look, &meter);
+    require_writable(args.path);
+    const std::vector<uint8_t> device = read_raw_device({&meter, "reading the device"});
+    write_output_file(args.path, device, &meter);
+    report_file(ctx, args.path, device.size());
     return exit_ok;
 }
 
-int run_restore(const context &ctx, const std::string &path) {
-    input_source in(path);
-    select_device(ctx.device, device_use::change);
+int run_restore(const context &ctx, const image_arguments &args) {
+    input_source in(args.path);
+    progress meter("restore", ctx.progress);
+    select_device(ctx.device, device_use::change, &meter);
     const store_sizes sizes = open_store(raw_mode);
-    const std::vector<uint8_t> image = read_dump(in, sizes.device, "restore");
-    progress meter("restore", ctx.quiet);
-    write_raw_device(image, &meter);
-    report_file(ctx, path, image.size());
+    const std::vector<uint8_t> image = read_dump(in, sizes.device, "restore", meter);
+    write_raw_device(image, {&meter, "writing the device"});
+    report_file(ctx, args.path, image.size());
     return exit_ok;
 }
 
-int run_verify(const context &ctx, const std::string &path) {
-    input_source in(path);
-    select_device(ctx.device, device_use::look);
-    const store_sizes sizes = open_store(raw_mode);
-    const std::vector<uint8_t> image = read_dump(in, sizes.device, "verify");
-    progress meter("verify", ctx.quiet);
-    const std::vector<uint8_t> device = read_raw_device(&meter);
-    size_t differing = 0;
-    json_list listed;
-    for (size_t at = 0; at < device.size(); ++at) {
-        if (device[at] == image[at])
-            continue;
-        if (++differing > differences_listed)
-            continue;
-        if (ctx.json)
-            listed.push(
-                json_object().add("offset", at).add("device", device[at]).add("file", image[at]));
-        else
-            print("0x{:08x}: device 0x{:02x}, file 0x{:02x}\n", at, device[at], image[at]);
-    }
-    if (ctx.json)
-        ctx.document->add("file", path)
-            .add("length", device.size())
-            .add("differing_bytes", differing)
-            .add("first_differences", listed);
-    else if (differing == 0)
-        print("the device matches {}: {} bytes\n", in.name(), device.size());
+void print_differences(const comparison &c, const input_source &in, size_t length) {
+    for (const byte_difference &d : c.first)
+        print("0x{:08x}: device 0x{:02x}, file 0x{:02x}\n", d.offset, d.device, d.file);
+    if (c.differing == 0)
+        print("the device matches {}: {} bytes\n", in.name(), length);
     else
-        print("{} of {} bytes differ between the device and {}{}\n", differing, device.size(),
-              in.name(),
-              differing > differences_listed
+        print("{} of {} bytes differ between the device and {}{}\n", c.differing, length, in.name(),
+              c.differing > differences_listed
                   ? fmt::format(" (the first {} shown)", differences_listed)
                   : "");
-    return differing == 0 ? exit_ok : exit_failed;
+}
+
+int run_verify(const context &ctx, const image_arguments &args) {
+    input_source in(args.path);
+    progress meter("verify", ctx.progress);
+    select_device(ctx.device, device_use::look, &meter);
+    const store_sizes sizes = open_store(raw_mode);
+    const std::vector<uint8_t> image = read_dump(in, sizes.device, "verify", meter);
+    const comparison c = compare(read_raw_device({&meter, "reading the device"}), image);
+    if (ctx.json) {
+        json_list listed;
+        for (const byte_difference &d : c.first)
+            listed.push(
+                json_object().add("offset", d.offset).add("device", d.device).add("file", d.file));
+        ctx.document->add("file", args.path)
+            .add("length", image.size())
+            .add("differing_bytes", c.differing)
+            .add("first_differences", listed);
+    } else {
+        print_differences(c, in, image.size());
+    }
+    return c.differing == 0 ? exit_ok : exit_failed;
 }
 
 // A command on the whole device with one FILE argument.
-void add_image_command(command_line &line, const char *name, const char *help,
-                       const char *file_help, int (*run)(const context &, const std::string &)) {
-    auto path = std::make_shared<std::string>();
-    line.add(line.app(), name, help, [path, run](const context &ctx) { return run(ctx, *path); })
-        ->add_option("FILE", *path, file_help)
-        ->required();
+CLI::App *add_image_command(command_line &line, const char *name, const char *help,
+                            const char *file_help,
+                            int (*run)(const context &, const image_arguments &),
+                            const std::shared_ptr<image_arguments> &args) {
+    CLI::App *command = line.add(line.app(), name, help,
+                                 [args, run](const context &ctx) { return run(ctx, *args); });
+    command->add_option("FILE", args->path, file_help)->required();
+    return command;
 }
 
 } // namespace
 
 void add_image_commands(command_line &line) {
     add_image_command(line, "dump", "Copy the whole raw device into FILE",
-                      "File to write (- for standard output)", run_dump);
-    add_image_command(line, "restore",
-                      "Write FILE, of the device's size, over the whole raw "
-                      "device",
-                      "File to read (- for standard input)", run_restore);
+                      "File to write (- for standard output)", run_dump,
+                      std::make_shared<image_arguments>());
+    add_image_command(
+        line, "restore", "Write FILE, of the device's size, over the whole raw device",
+        "File to read (- for standard input)", run_restore, std::make_shared<image_arguments>());
     add_image_command(line, "verify",
                       "Compare the whole raw device with FILE, a dump of it; exit status 1 when "
                       "they differ, with the first differing bytes listed",
-                      "File to compare with (- for standard input)", run_verify);
+                      "File to compare with (- for standard input)", run_verify,
+                      std::make_shared<image_arguments>());
 }
 
 } // namespace sramctl

@@ -50,7 +50,7 @@ void print_bytes(const context &ctx, const read_arguments &args, uint32_t offset
     } else if (args.raw) {
         write_out(bytes);
     } else {
-        write_out(hex_dump(offset, bytes));
+        report(hex_dump(offset, bytes));
     }
 }
 

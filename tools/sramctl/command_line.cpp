@@ -9,6 +9,8 @@
 #include "help_format.h"
 #include "mode_names.h"
 #include "output.h"
+#include "request_report.h"
+#include "terminal.h"
 #include "version.h"
 
 namespace sramctl {
@@ -88,19 +90,6 @@ std::vector<const char *> with_help_words_marked(const CLI::App &app, int argc,
 // meaning or goes; new fields leave it as it is.
 constexpr int json_format_version = 1;
 
-// The run's one --json document: the format and the versions, then the
-// fields, then the exit status; written out and flushed, output_failed when
-// standard output does not take it.
-void write_document(const json_object &fields, int status) {
-    const json_object document = json_object()
-                                     .add("json_format_version", json_format_version)
-                                     .add("version", version_json())
-                                     .add_fields(fields)
-                                     .add("exit_status", status);
-    write_out(document.text() + "\n");
-    flush_out();
-}
-
 } // namespace
 
 void show(const context &ctx, const char *key, const std::string &text) {
@@ -150,7 +139,15 @@ command_line::command_line()
     app_.add_flag("--json", json_,
                   "One JSON document on standard output, errors included, with the versions of "
                   "sramctl and the library");
-    app_.add_flag("-q,--quiet", quiet_, "No progress on standard error");
+    app_.add_flag("-q,--quiet", quiet_,
+                  "Nothing but errors: no progress, and no text on standard output, which "
+                  "holds only the bytes (--raw, -o -, dump -) or the --json document asked for");
+    app_.add_flag("-v,--verbose", verbose_,
+                  "At the end, the requests the device had, by kind, and the bytes they moved "
+                  "(with --json in the document)");
+    app_.add_flag("--progress", progress_,
+                  "Progress on standard error even when it is no terminal (by default only on "
+                  "a terminal)");
     app_.add_flag("--version", version_,
                   "Print the versions of sramctl and the library (part number and revision)");
 }
@@ -184,7 +181,7 @@ context command_line::resolve(json_object &document) const {
     return {mode,
             mode_.has_value(),
             json_,
-            quiet_,
+            progress_ || (!quiet_ && is_terminal(stream::error)),
             parse_device_request(image_, size_, create_, device_),
             &document};
 }
@@ -224,6 +221,12 @@ int command_line::run_chosen(json_object &document) {
 
 // Help and the versions are told whatever else the line asks.
 int command_line::run_parsed(json_object &document) {
+    if (quiet_ && (verbose_ || progress_))
+        throw bad_input(fmt::format("--quiet asks for nothing but errors, {} for more: give one "
+                                    "of them",
+                                    verbose_ ? "--verbose" : "--progress"));
+    if (quiet_)
+        silence_reports();
     // With --json the versions are in every document already.
     if (version_) {
         if (!json_)
@@ -237,7 +240,7 @@ int command_line::run(int argc, const char *const *argv) {
     json_ = asks_for_json(argc, argv);
     json_object document;
     const auto show_help = [&](const std::string &text) {
-        show({0, false, json_, quiet_, {}, &document}, "help", text);
+        show({0, false, json_, false, {}, &document}, "help", text);
     };
     int status = exit_ok;
     try {
@@ -264,6 +267,31 @@ int command_line::run(int argc, const char *const *argv) {
     return finish(status, document);
 }
 
+// The run's one --json document: the format and the versions, then the
+// fields (with --verbose the device's requests), then the exit status;
+// written out and flushed, output_failed when standard output does not
+// take it. The versions are asked first: asking is a request to the device.
+void command_line::write_document(const json_object &fields, int status) const {
+    json_object document;
+    document.add("json_format_version", json_format_version)
+        .add("version", version_json())
+        .add_fields(fields);
+    if (verbose_)
+        if (const std::optional<device_requests> told = requests_so_far())
+            document.add("device_requests", requests_json(*told));
+    document.add("exit_status", status);
+    write_out(document.text() + "\n");
+    flush_out();
+}
+
+// --verbose without --json: the requests on standard error, after the rest.
+void command_line::tell_requests() const {
+    if (!verbose_ || json_)
+        return;
+    if (const std::optional<device_requests> told = requests_so_far())
+        write_err(requests_text(*told));
+}
+
 // With --json the document; then everything on standard output must have
 // been taken.
 int command_line::finish(int status, const json_object &document) {
@@ -274,8 +302,9 @@ int command_line::finish(int status, const json_object &document) {
             flush_out();
     } catch (const output_failed &e) {
         write_err(fmt::format("sramctl: {}\n", e.what()));
-        return status == exit_ok ? exit_failed : status;
+        status = status == exit_ok ? exit_failed : status;
     }
+    tell_requests();
     return status;
 }
 
@@ -289,6 +318,7 @@ int command_line::fail(int status, const std::string &message) {
             // Standard output is gone; the message went to standard error.
         }
     }
+    tell_requests();
     return status;
 }
 

@@ -22,7 +22,7 @@ struct context {
     uint8_t mode;    // mode byte for vem_sram_access
     bool mode_given; // --mode was on the line
     bool json;       // machine-readable output: fields of the run's one document
-    bool quiet;      // no progress on standard error
+    bool progress;   // progress is drawn on standard error
     device_request device;
     json_object *document; // with --json, where the command puts what it reports
 };
@@ -67,6 +67,8 @@ class command_line {
     int run_parsed(json_object &document);
     int finish(int status, const json_object &document);
     int fail(int status, const std::string &message);
+    void write_document(const json_object &fields, int status) const;
+    void tell_requests() const;
     context resolve(json_object &document) const;
     std::string command_names() const;
 
@@ -79,6 +81,8 @@ class command_line {
     std::optional<std::string> mode_;
     bool json_ = false;
     bool quiet_ = false;
+    bool verbose_ = false;
+    bool progress_ = false;
     bool version_ = false;
 };
 

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "progress.h"
 
 namespace sramctl {
 
@@ -32,11 +35,29 @@ device_request parse_device_request(const std::optional<std::string> &image,
 // for a command that only looks. A missing image is made zero-filled with
 // --create only. no_device, naming the file and the cause, when there is no
 // device to be had, or none to write to for a command that changes it.
-void select_device(const device_request &request, device_use use);
+// Loading an image is a stage of the meter's, where there is one.
+void select_device(const device_request &request, device_use use, progress *meter = nullptr);
 
 // The device as output names it: the device file, the image file or the
 // driver's device.
 std::string device_description();
+
+// The requests the device had since sramctl chose it, as --verbose tells
+// them at the end of a run.
+struct device_requests {
+    std::string device; // device_description()
+    // Only the simulated driver counts requests; a device file and the
+    // driver count none that sramctl could ask for.
+    bool counted = false;
+    std::vector<std::pair<const char *, uint64_t>> kinds; // "open", 1; "read", 512; ...
+    uint64_t bytes_read = 0;
+    uint64_t bytes_written = 0;
+    uint64_t requests = 0; // all of them
+    uint64_t traced = 0;   // those the counts cover: the simulator keeps the first million
+};
+
+// None when no device was chosen.
+std::optional<device_requests> requests_so_far();
 
 // What a failed library call's message adds about the device: on a device
 // file its path, else nothing.

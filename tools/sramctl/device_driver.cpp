@@ -14,10 +14,16 @@ device_request parse_device_request(const std::optional<std::string> &image,
     return {};
 }
 
-void select_device(const device_request &, device_use) {}
+void select_device(const device_request &, device_use, progress *) {}
 
 std::string device_description() {
     return "driver \\\\.\\RB24_SRAM";
+}
+
+std::optional<device_requests> requests_so_far() {
+    device_requests none;
+    none.device = device_description();
+    return none;
 }
 
 std::string failed_call_context() {

@@ -104,9 +104,10 @@ void select_device_file(const std::string &path) {
     chosen_device_file = path;
 }
 
-// An existing name: a regular file, or a link to one, of an allowed size.
-void check_existing(const std::string &path, const struct stat &link,
-                    std::optional<uint32_t> size) {
+// An existing name: a regular file, or a link to one, of an allowed size,
+// which it returns.
+uint32_t check_existing(const std::string &path, const struct stat &link,
+                        std::optional<uint32_t> size) {
     struct stat target {};
     if (stat(path.c_str(), &target) != 0) {
         std::error_code error;
@@ -129,6 +130,7 @@ void check_existing(const std::string &path, const struct stat &link,
         throw no_device(fmt::format("no device: image '{}' holds {} bytes: an image holds a "
                                     "multiple of 4 bytes from 32K to 2G - 4",
                                     path, held));
+    return static_cast<uint32_t>(held);
 }
 
 constexpr std::string_view looking_commands =
@@ -190,7 +192,7 @@ device_request parse_device_request(const std::optional<std::string> &image,
     return request;
 }
 
-void select_device(const device_request &request, device_use use) {
+void select_device(const device_request &request, device_use use, progress *meter) {
     if (request.device_file) {
         select_device_file(*request.device_file);
         return;
@@ -201,8 +203,9 @@ void select_device(const device_request &request, device_use use) {
     const image_choice image = choose_image(request);
     const std::string &path = image.path;
     struct stat link {};
+    uint32_t size = 0;
     if (lstat(path.c_str(), &link) == 0) {
-        check_existing(path, link, request.size);
+        size = check_existing(path, link, request.size);
     } else if (errno != ENOENT) {
         throw no_device(
             fmt::format("no device: image '{}' cannot be reached: {}", path, std::strerror(errno)));
@@ -215,12 +218,17 @@ void select_device(const device_request &request, device_use use) {
                                     "--create --size SIZE to make it",
                                     path));
     } else {
-        create_image(path, *request.size);
+        size = *request.size;
+        create_image(path, size);
     }
     if (use == device_use::change)
         require_writable_image(image);
+    if (meter != nullptr)
+        meter->start(fmt::format("loading image '{}'", path), size);
     const int attached = use == device_use::look ? rb24sim_attach_image_readonly(path.c_str())
                                                  : rb24sim_attach_image(path.c_str());
+    if (meter != nullptr && attached == 0)
+        meter->update(size);
     if (attached != 0)
         throw no_device(
             fmt::format("no device: image '{}' cannot be attached: it must be {}", path,
@@ -232,6 +240,46 @@ std::string device_description() {
     if (!chosen_device_file.empty())
         return fmt::format("device file {}", chosen_device_file);
     return fmt::format("image {}", chosen_image);
+}
+
+// The simulator's trace, counted by kind: it holds every request since the
+// image was attached, the first million of them (rb24sim.h) in full.
+std::optional<device_requests> requests_so_far() {
+    if (chosen_image.empty() && chosen_device_file.empty())
+        return std::nullopt;
+    device_requests told;
+    told.device = device_description();
+    if (chosen_image.empty())
+        return told;
+    struct request_kind {
+        uint32_t request;
+        const char *name;
+    };
+    constexpr request_kind kinds[] = {{RB24SIM_OPEN, "open"},
+                                      {RB24SIM_GET_SIZE, "get size"},
+                                      {RB24SIM_SET_OFFSET, "set offset"},
+                                      {RB24SIM_GET_INVENTORY, "get inventory"},
+                                      {RB24SIM_READ, "read"},
+                                      {RB24SIM_WRITE, "write"},
+                                      {RB24SIM_CLOSE, "close"}};
+    constexpr size_t events_kept = 1000000;
+    told.counted = true;
+    told.requests = rb24sim_trace(nullptr, 0);
+    // Slots the trace does not fill stay request 0, which no kind counts.
+    std::vector<rb24sim_event> events(std::min<uint64_t>(told.requests, events_kept));
+    rb24sim_trace(events.data(), events.size());
+    for (const request_kind &kind : kinds) {
+        uint64_t count = 0;
+        for (const rb24sim_event &e : events)
+            count += e.request == kind.request;
+        told.kinds.emplace_back(kind.name, count);
+        told.traced += count;
+    }
+    for (const rb24sim_event &e : events) {
+        told.bytes_read += e.request == RB24SIM_READ ? e.count : 0;
+        told.bytes_written += e.request == RB24SIM_WRITE ? e.count : 0;
+    }
+    return told;
 }
 
 std::string failed_call_context() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "progress.h"
+
 namespace sramctl {
 
 inline constexpr const char *standard_stream = "-";
@@ -24,8 +26,9 @@ class input_source {
     input_source &operator=(const input_source &) = delete;
 
     // At most limit + 1 bytes: one more than limit tells that the input is
-    // longer than the command can take. bad_input when reading fails.
-    std::vector<uint8_t> read_up_to(uint64_t limit);
+    // longer than the command can take. bad_input when reading fails. With a
+    // meter, the reading is a stage of it of limit bytes.
+    std::vector<uint8_t> read_up_to(uint64_t limit, progress *meter = nullptr);
 
     // "standard input" or "file 'PATH'", for messages.
     std::string name() const;
@@ -39,8 +42,10 @@ class input_source {
 // Nothing to check for standard output.
 void require_writable(const std::string &path);
 
-// The bytes into the file or onto standard output; output_failed when they
-// cannot be written in full.
-void write_output_file(const std::string &path, const std::vector<uint8_t> &bytes);
+// The bytes into the file or onto standard output, in pieces that are a
+// stage of the meter's where there is one; output_failed when they cannot
+// be written in full.
+void write_output_file(const std::string &path, const std::vector<uint8_t> &bytes,
+                       progress *meter = nullptr);
 
 } // namespace sramctl

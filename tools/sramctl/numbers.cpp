@@ -83,6 +83,18 @@ std::pair<std::string_view, uint64_t> split_unit(std::string_view text) {
 
 } // namespace
 
+std::string binary_size(uint64_t bytes) {
+    constexpr std::array<const char *, 4> names{"KiB", "MiB", "GiB", "TiB"};
+    if (bytes < kibibyte)
+        return fmt::format("{} B", bytes);
+    double value = static_cast<double>(bytes);
+    size_t unit = 0;
+    for (value /= kibibyte; value >= kibibyte && unit + 1 < names.size(); value /= kibibyte)
+        ++unit;
+    return value < 10 ? fmt::format("{:.1f} {}", value, names[unit])
+                      : fmt::format("{:.0f} {}", value, names[unit]);
+}
+
 uint32_t parse_number(const std::string &text, const std::string &what, uint32_t max) {
     if (!text.empty() && text[0] == '-')
         throw bad_input(fmt::format("{} '{}' is negative: allowed are 0 to {}", what, text, max));

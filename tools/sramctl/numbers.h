@@ -1,5 +1,7 @@
-// Numbers on the command line: offsets, lengths, sizes, values, codes and
-// the mode byte, all in one form: decimal or 0x hex, optionally followed by
+// Numbers on the command line, and byte counts as sramctl shows them.
+//
+// Offsets, lengths, sizes, values, codes and the mode byte all take one
+// form: decimal or 0x hex, optionally followed by
 // a binary unit, K or KiB (1024), M or MiB (1024 * 1024), G or GiB
 // (1024 * 1024 * 1024), in either case: 4K, 0x10K, 1GiB. Each parse names
 // the argument in its error.
@@ -12,5 +14,9 @@ namespace sramctl {
 
 // A number from 0 to max; `what` names the argument in the error.
 uint32_t parse_number(const std::string &text, const std::string &what, uint32_t max = UINT32_MAX);
+
+// bytes in binary units, three digits at most as dd shows them: "300 B",
+// "1.5 KiB", "512 MiB".
+std::string binary_size(uint64_t bytes);
 
 } // namespace sramctl

@@ -16,6 +16,8 @@ namespace sramctl {
 
 namespace {
 
+bool reports_silenced = false;
+
 [[noreturn]] void refused(int error) {
     throw output_failed(fmt::format("standard output cannot be written: {}", std::strerror(error)));
 }
@@ -32,12 +34,25 @@ void write_out(std::string_view text) {
     write_bytes(text.data(), text.size());
 }
 
-void write_out(const std::vector<uint8_t> &bytes) {
+void write_out(const uint8_t *bytes, size_t size) {
 #ifdef _WIN32
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    write_bytes(bytes.data(), bytes.size());
+    write_bytes(bytes, size);
+}
+
+void write_out(const std::vector<uint8_t> &bytes) {
+    write_out(bytes.data(), bytes.size());
+}
+
+void report(std::string_view text) {
+    if (!reports_silenced)
+        write_out(text);
+}
+
+void silence_reports() {
+    reports_silenced = true;
 }
 
 void flush_out() {

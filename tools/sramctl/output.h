@@ -15,10 +15,17 @@ namespace sramctl {
 
 void write_out(std::string_view text);
 // The bytes themselves, binary on every platform.
+void write_out(const uint8_t *bytes, size_t size);
 void write_out(const std::vector<uint8_t> &bytes);
 
+// A command's text for people: what it found, read or did. --quiet drops it,
+// so that standard output then holds only the bytes (--raw, -o -, dump -)
+// and the --json document a command was asked for.
+void report(std::string_view text);
+void silence_reports();
+
 template <typename... Args> void print(fmt::format_string<Args...> format, Args &&...args) {
-    write_out(fmt::format(format, std::forward<Args>(args)...));
+    report(fmt::format(format, std::forward<Args>(args)...));
 }
 
 // Hands what is buffered to the system; output_failed when it is refused.

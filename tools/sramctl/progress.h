@@ -1,9 +1,14 @@
-// Progress of a long transfer on standard error, redrawn in one line as
-// dd's status=progress does: shown only when standard error is a terminal
-// and --quiet is not given, so logs and pipes get nothing.
+// Progress of the work that takes the time, on standard error, as dd's
+// status=progress shows it. Each stage of a command (loading the image,
+// the loop over the device, reading the input file, writing the output) is
+// one line: redrawn in place at most five times a second with the bytes
+// done of all in binary units, the share, the elapsed time and the rate,
+// drawn when the stage starts and again when it is done, which ends the
+// line: "dump: reading the device: 256 MiB of 512 MiB (50%), 0.4 s, 640 MiB/s".
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,17 +16,38 @@ namespace sramctl {
 
 class progress {
   public:
-    // label names the work: "dump", "check", ...
-    progress(std::string label, bool quiet);
+    // label names the command ("dump"); shown is whether anything is drawn.
+    progress(std::string label, bool shown);
+    // A stage cut short (by an error) still ends its line, so that what
+    // follows on standard error starts on a line of its own.
+    ~progress();
+    progress(const progress &) = delete;
+    progress &operator=(const progress &) = delete;
 
-    // done of total bytes; redrawn at most a few times a second, and always
-    // once all are done, which ends the line.
-    void update(uint64_t done, uint64_t total);
+    // A new stage of total bytes: "reading the device", "writing file 'x'".
+    void start(std::string stage, uint64_t total);
+
+    // done of the stage's bytes; the stage is over once all are done.
+    void update(uint64_t done);
 
   private:
+    void draw(uint64_t done);
+
     std::string label_;
     bool shown_;
-    std::chrono::steady_clock::time_point last_{};
+    std::string stage_;
+    uint64_t total_ = 0;
+    bool open_ = false;      // a stage's line is drawn and not ended
+    size_t drawn_width_ = 0; // of the line as last drawn, which a redraw covers
+    std::chrono::steady_clock::time_point started_{};
+    std::chrono::steady_clock::time_point drawn_{};
+};
+
+// A stage of work a function runs: the meter (none: nothing is drawn) and
+// the stage's name.
+struct metered {
+    progress *meter = nullptr;
+    std::string name;
 };
 
 } // namespace sramctl
