@@ -79,7 +79,7 @@ TEST_F(sramctl_case, restore_reports_the_file_it_wrote) {
     ASSERT_TRUE(succeeded(run({"dump", "saved.img"})));
     const run_result r = run({"--json", "restore", "saved.img"});
     ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(fields_of(r), R"({"file":"saved.img","length":65536})");
+    EXPECT_EQ(fields_of(r), R"({"file":"saved.img","length":65536,"verified":true})");
 }
 
 TEST_F(sramctl_case, help_comes_as_a_document_too) {

@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(requests_case{{"--mode", "direct", "get16", "0"}, "4 B", "0 B"},
                       requests_case{{"--mode", "direct", "write", "0", "abc"}, "0 B", "3 B"},
                       requests_case{{"dump", "saved.img"}, "64 KiB", "0 B"},
-                      requests_case{{"restore", "device.img"}, "0 B", "64 KiB"}));
+                      requests_case{{"restore", "device.img"}, "64 KiB", "64 KiB"},
+                      requests_case{{"restore", "--no-verify", "device.img"}, "0 B", "64 KiB"}));
 
 TEST_F(verbose_test, puts_them_in_the_json_document) {
     const run_result r = run({"-v", "--json", "--mode", "direct", "write", "0", "abc"});

@@ -1,6 +1,7 @@
 // dump, restore and verify: the whole raw device, byte for byte, through
 // the plain layout whatever --mode says, against a file or the standard
-// streams.
+// streams. restore reads back what it wrote and compares it, as verify
+// does, unless --no-verify is given.
 #include <memory>
 
 #include <fmt/format.h>
@@ -21,6 +22,7 @@ constexpr size_t differences_listed = 16;
 
 struct image_arguments {
     std::string path;
+    bool no_verify = false; // restore only
 };
 
 struct byte_difference {
@@ -81,6 +83,20 @@ int run_dump(const context &ctx, const image_arguments &args) {
     return exit_ok;
 }
 
+// The device read back after a restore: any byte it did not keep fails the
+// run, as the restore did not do its job.
+void verify_restored(const std::vector<uint8_t> &image, const input_source &in, progress &meter) {
+    const comparison c = compare(read_raw_device({&meter, "reading the device back"}), image);
+    if (c.differing == 0)
+        return;
+    const byte_difference &d = c.first.front();
+    throw run_error(exit_failed,
+                    fmt::format("restore: the device did not keep {} of the {} bytes written from "
+                                "{}: the first at 0x{:08x} holds 0x{:02x}, the file 0x{:02x}; "
+                                "'sramctl verify' with the file lists them",
+                                c.differing, image.size(), in.name(), d.offset, d.device, d.file));
+}
+
 int run_restore(const context &ctx, const image_arguments &args) {
     input_source in(args.path);
     progress meter("restore", ctx.progress);
@@ -88,7 +104,11 @@ int run_restore(const context &ctx, const image_arguments &args) {
     const store_sizes sizes = open_store(raw_mode);
     const std::vector<uint8_t> image = read_dump(in, sizes.device, "restore", meter);
     write_raw_device(image, {&meter, "writing the device"});
+    if (!args.no_verify)
+        verify_restored(image, in, meter);
     report_file(ctx, args.path, image.size());
+    if (ctx.json)
+        ctx.document->add("verified", !args.no_verify);
     return exit_ok;
 }
 
@@ -143,9 +163,13 @@ void add_image_commands(command_line &line) {
     add_image_command(line, "dump", "Copy the whole raw device into FILE",
                       "File to write (- for standard output)", run_dump,
                       std::make_shared<image_arguments>());
-    add_image_command(
-        line, "restore", "Write FILE, of the device's size, over the whole raw device",
-        "File to read (- for standard input)", run_restore, std::make_shared<image_arguments>());
+    auto restoring = std::make_shared<image_arguments>();
+    add_image_command(line, "restore",
+                      "Write FILE, of the device's size, over the whole raw device, then read "
+                      "the device back and compare; exit status 1 when it did not keep a byte",
+                      "File to read (- for standard input)", run_restore, restoring)
+        ->add_flag("--no-verify", restoring->no_verify,
+                   "Do not read the device back after writing it");
     add_image_command(line, "verify",
                       "Compare the whole raw device with FILE, a dump of it; exit status 1 when "
                       "they differ, with the first differing bytes listed",
