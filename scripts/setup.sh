@@ -9,13 +9,14 @@ have() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = 'install ok inst
 
 # The host toolchain and libraries; libclang-rt for the fuzzer and the
 # sanitizers; mingw-w64 with its zlib; llvm and lld for the MSVC-style import
-# library and its link test; nlohmann/json for sramctl's --json; help2man for
-# sramctl's man page; pytest for the Python package; 32-bit wine; valgrind
-# for the benchmark script's instruction counts.
+# library and its link test; nlohmann/json for sramctl's --json; help2man to
+# make sramctl's man page and man-db to render it in its test; pytest for
+# the Python package; 32-bit wine; valgrind for the benchmark script's
+# instruction counts.
 for pkg in cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libcli11-dev libfmt-dev nlohmann-json3-dev zlib1g-dev pkg-config \
            bash-completion \
-           g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev llvm lld help2man \
+           g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev llvm lld help2man man-db \
            python3-pytest clang-format wine wine32:i386 valgrind; do
   have "$pkg" || need+=("$pkg")
 done

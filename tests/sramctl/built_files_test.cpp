@@ -1,9 +1,8 @@
 // The man page and the bash completion script that the build makes from
-// sramctl itself: both there, the page with the exit statuses, and the
-// script completing commands, options, modes and files in bash.
+// sramctl itself: the page as man renders it, and the script completing
+// commands, options, modes and files in bash.
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "sramctl_case.h"
@@ -11,17 +10,66 @@
 namespace sramctl_test {
 namespace {
 
-std::string contents(const std::string &path) {
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+// The commands that sramctl's help lists, walked down from the top: "info",
+// "log", "log add", ...
+std::vector<std::string> command_paths(const std::string &folder,
+                                       const std::vector<std::string> &under = {}) {
+    std::vector<std::string> args{"help"};
+    args.insert(args.end(), under.begin(), under.end());
+    run_options options = in_folder(folder);
+    options.environment = {"COLUMNS=1000"};
+    std::istringstream help(run_sramctl(args, options).out);
+    std::vector<std::string> paths;
+    bool listing = false;
+    for (std::string line; std::getline(help, line);) {
+        if (line == "Commands:") {
+            listing = true;
+        } else if (listing && line.rfind("  ", 0) == 0 && line[2] != ' ') {
+            std::vector<std::string> path = under;
+            path.push_back(line.substr(2, line.find(' ', 2) - 2));
+            std::string joined;
+            for (const std::string &word : path)
+                joined += (joined.empty() ? "" : " ") + word;
+            paths.push_back(joined);
+            for (const std::string &below : command_paths(folder, path))
+                paths.push_back(below);
+        } else {
+            listing = false;
+        }
+    }
+    return paths;
 }
 
-TEST(built_files, the_man_page_tells_the_commands_and_exit_statuses) {
-    const std::string page = contents(SRAMCTL_MAN_PAGE);
-    ASSERT_FALSE(page.empty()) << SRAMCTL_MAN_PAGE;
-    EXPECT_EQ(page.find(".TH SRAMCTL \"1\""), page.find(".TH")) << "a page of section 1";
-    for (const char *text : {"verify", "restore", "Exit status", "no device", "\\-\\-json"})
-        EXPECT_NE(page.find(text), std::string::npos) << text;
+// man -l renders the page, without a warning, 80 columns wide, with every
+// section in its place and each command's own.
+TEST_F(sramctl_case, the_man_page_renders_with_every_section) {
+    run_options options = in_folder(folder());
+    options.environment = {"MANWIDTH=80"};
+    const run_result r =
+        run_program({"/usr/bin/man", "--warnings", "-E", "UTF-8", "-l", SRAMCTL_MAN_PAGE}, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "no warning";
+    size_t at = 0;
+    for (const char *section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS",
+                                "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"}) {
+        const size_t found = r.out.find("\n" + std::string(section) + "\n", at);
+        EXPECT_NE(found, std::string::npos) << section << " after the sections before it";
+        at = found == std::string::npos ? at : found;
+    }
+    const std::string commands = r.out.substr(r.out.find("\nCOMMANDS\n"));
+    const std::vector<std::string> paths = command_paths(folder());
+    EXPECT_GT(paths.size(), 20u);
+    for (const std::string &path : paths)
+        EXPECT_NE(commands.find("\n   sramctl " + path + "\n"), std::string::npos) << path;
+    for (const char *text : {"\n       RB24SIM_IMAGE\n", "\n       RAZAZIZ_DEVICE\n",
+                             "\n       RAZAZIZ_DEVICE_OPTIONS\n", "\n       0      done\n",
+                             "\n       3      no  device:"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(r.out.find("no  device:"), r.out.rfind("no  device:"))
+        << "the exit statuses once, in their own section";
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << line;
 }
 
 struct completion_case {

@@ -247,7 +247,8 @@ void add_record_commands(command_line &line) {
                                "Store a new record from --hex or --file, keeping the one before",
                                [writing](const context &ctx) { return run_write(ctx, *writing); });
     add_area_arguments(write, writing->area);
-    write->add_option("--hex", writing->hex, "The payload as hex digits, e.g. 48656c6c6f");
+    write->add_option("--hex", writing->hex, "The payload as hex digits, e.g. 48656c6c6f")
+        ->type_name("HEX");
     write->add_option("-f,--file", writing->file, "The payload from FILE (- for standard input)")
         ->type_name("FILE");
 

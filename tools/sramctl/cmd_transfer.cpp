@@ -150,7 +150,8 @@ void add_transfer_commands(command_line &line, CLI::App &parent, region_kind kin
                  [writing, kind](const context &ctx) { return run_write(ctx, *writing, kind); });
     write->add_option("OFFSET", writing->offset, "Offset, decimal or 0x hex")->required();
     write->add_option("TEXT", writing->text, "The data as text");
-    write->add_option("--hex", writing->hex, "The data as hex digits, e.g. 48656c6c6f");
+    write->add_option("--hex", writing->hex, "The data as hex digits, e.g. 48656c6c6f")
+        ->type_name("HEX");
     write->add_option("-f,--file", writing->file, "The data from FILE (- for standard input)")
         ->type_name("FILE");
 }
