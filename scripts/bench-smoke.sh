@@ -14,4 +14,8 @@ for program in mirror_codec_bench transfer_bench; do
   "./build-bench/bench/$program" --quick >/dev/null
 done
 ./build-bench/bench/instruction_counts read >/dev/null
+# sramctl info on a small image, with the host build's sramctl (test.sh's gcc stage).
+[ -f build/build.ninja ] || cmake --preset gcc >/dev/null
+cmake --build --preset gcc --target sramctl >/dev/null
+./build-bench/bench/image_load_bench build/tools/sramctl/sramctl --quick >/dev/null
 (cd build-win/src && wine ./dll_bench.exe --quick >/dev/null)

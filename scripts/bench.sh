@@ -13,8 +13,9 @@
 # bus is shared. Instruction counts come from callgrind and do not depend on
 # load.
 #
-# Builds: build-bench (host, Release) and build-win-bench (razaziz.dll,
-# Release, run under wine). Raw results stay in build-bench/results.
+# Builds: build-bench (host, Release), build-win-bench (razaziz.dll,
+# Release, run under wine), and sramctl in build-release for sramctl info on
+# a 512 MiB image. Raw results stay in build-bench/results.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,9 +29,11 @@ pin=(taskset -c "$core")
 results=build-bench/results
 mkdir -p "$results"
 
-echo "== build (Release): build-bench, build-win-bench"
+echo "== build (Release): build-bench, build-win-bench, sramctl in build-release"
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release --target sramctl >/dev/null
 cmake -S . -B build-win-bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
 ninja -C build-win-bench >/dev/null
@@ -41,6 +44,9 @@ for program in transfer_bench mirror_codec_bench; do
   "${pin[@]}" "build-bench/bench/$program" "${quick[@]}" --benchmark_format=json \
     --benchmark_out="$results/$program.json" --benchmark_out_format=json >/dev/null 2>&1
 done
+echo "   sramctl info on a 512 MiB image"
+"${pin[@]}" build-bench/bench/image_load_bench build-release/tools/sramctl/sramctl "${quick[@]}" \
+  >"$results/image_load.txt"
 echo "   razaziz.dll under wine"
 (cd build-win-bench/src && "${pin[@]}" wine ./dll_bench.exe "${quick[@]}") >"$results/dll_bench.txt"
 
@@ -78,6 +84,11 @@ with open(f"{results}/dll_bench.txt") as f:
     for line in f:
         name, _, value = line.split()
         dll[name] = float(value)
+image_load = {}
+with open(f"{results}/image_load.txt") as f:
+    for line in f:
+        name, _, value, _, goal = line.split()
+        image_load[name] = (float(value), float(goal))
 counts = {}
 with open(f"{results}/instructions.txt") as f:
     for line in f:
@@ -138,6 +149,11 @@ rows.append(("razaziz.dll under wine, mirrored read from the shadow, x memcpy(2n
              " / ".join(f"{w:.2f} ({h:.2f})" for w, h in zip(wine, host)),
              "within 1.5x of the host's: <= " + " / ".join(f"{1.5 * h:.2f}" for h in host),
              verdict([(w, 1.5 * h) for w, h in zip(wine, host)])))
+
+row("sramctl info on a 512 MiB image, x reading the image file once (--quick: 16 MiB)",
+    [image_load["sramctl_info_time"]])
+row("same, peak resident memory of sramctl, x the image's size (the largest of the rounds)",
+    [image_load["sramctl_info_memory"]])
 
 print(f"\nSpeed goals (pinned to core {core}; ratios are medians of {rounds} of reference, "
       f"library, reference; the library chose the {chosen} kernel)\n")
