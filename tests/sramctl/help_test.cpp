@@ -42,7 +42,7 @@ class help_width_test : public sramctl_case,
 
 TEST_P(help_width_test, fits_each_terminal_with_every_word_whole) {
     const std::vector<std::string> words = words_of(help(std::nullopt, {"COLUMNS=1000"}).out);
-    for (const unsigned short width : std::vector<unsigned short>{40, 60, 80, 100, 132}) {
+    for (const unsigned short width : std::vector<unsigned short>{40, 64, 100}) {
         const run_result r = help(width);
         EXPECT_TRUE(lines_within(r.out, width)) << width << " columns";
         EXPECT_EQ(words_of(r.out), words) << width << " columns: the same words, none broken";

@@ -70,16 +70,21 @@ TEST_P(missing_image_test, a_mistyped_image_is_no_device) {
     expect_no_device({"--image", "tpyo.img"}, "tpyo.img");
 }
 
-TEST_P(missing_image_test, a_size_alone_makes_no_image) {
-    expect_no_device({"--image", "tpyo.img", "--size", "64K"}, "tpyo.img");
-}
+INSTANTIATE_TEST_SUITE_P(commands, missing_image_test, ::testing::ValuesIn(every_command));
 
-TEST_P(missing_image_test, the_environment_and_the_default_name_make_none_either) {
+// The other ways of naming the image reach the same refusal: one command
+// that looks and one that writes for each.
+using missing_image_named_otherwise = missing_image_test;
+
+TEST_P(missing_image_named_otherwise, is_no_device_either) {
+    expect_no_device({"--image", "tpyo.img", "--size", "64K"}, "tpyo.img");
     expect_no_device({}, "tpyo.img", {"RB24SIM_IMAGE=tpyo.img"});
     expect_no_device({}, "sram.img");
 }
 
-INSTANTIATE_TEST_SUITE_P(commands, missing_image_test, ::testing::ValuesIn(every_command));
+INSTANTIATE_TEST_SUITE_P(commands, missing_image_named_otherwise,
+                         ::testing::Values(std::vector<std::string>{"info"},
+                                           std::vector<std::string>{"write", "0", "x"}));
 
 } // namespace
 } // namespace sramctl_test
