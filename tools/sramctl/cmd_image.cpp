@@ -49,10 +49,13 @@ comparison compare(const std::vector<uint8_t> &device, const std::vector<uint8_t
     return c;
 }
 
-// A dump read from in for a device of device_size bytes: no more is read
-// than one byte past that size, and any other size is bad input.
-std::vector<uint8_t> read_dump(input_source &in, uint32_t device_size, const char *command,
-                               progress &meter) {
+// The device chosen for the use and opened raw, and a dump of it read from
+// in: no more is read than one byte past the device's size, and any other
+// size is bad input.
+std::vector<uint8_t> open_with_dump(const context &ctx, device_use use, input_source &in,
+                                    const char *command, progress &meter) {
+    select_device(ctx.device, use, &meter);
+    const uint32_t device_size = open_store(raw_mode).device;
     std::vector<uint8_t> image = in.read_up_to(device_size, &meter);
     if (image.size() > device_size)
         throw bad_input(fmt::format("{} holds more than the device's {} bytes: {} needs an image "
@@ -100,9 +103,8 @@ void verify_restored(const std::vector<uint8_t> &image, const input_source &in, 
 int run_restore(const context &ctx, const image_arguments &args) {
     input_source in(args.path);
     progress meter("restore", ctx.progress);
-    select_device(ctx.device, device_use::change, &meter);
-    const store_sizes sizes = open_store(raw_mode);
-    const std::vector<uint8_t> image = read_dump(in, sizes.device, "restore", meter);
+    const std::vector<uint8_t> image =
+        open_with_dump(ctx, device_use::change, in, "restore", meter);
     write_raw_device(image, {&meter, "writing the device"});
     if (!args.no_verify)
         verify_restored(image, in, meter);
@@ -127,9 +129,7 @@ void print_differences(const comparison &c, const input_source &in, size_t lengt
 int run_verify(const context &ctx, const image_arguments &args) {
     input_source in(args.path);
     progress meter("verify", ctx.progress);
-    select_device(ctx.device, device_use::look, &meter);
-    const store_sizes sizes = open_store(raw_mode);
-    const std::vector<uint8_t> image = read_dump(in, sizes.device, "verify", meter);
+    const std::vector<uint8_t> image = open_with_dump(ctx, device_use::look, in, "verify", meter);
     const comparison c = compare(read_raw_device({&meter, "reading the device"}), image);
     if (ctx.json) {
         json_list listed;
