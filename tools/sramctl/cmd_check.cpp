@@ -89,7 +89,7 @@ void repair(layout_report &report, progress &meter) {
     }
     // Counted again on the device, so a repair that did not hold shows.
     report.left =
-        find_damage(report.checked, read_raw_device({&meter, "reading the device again"})).size();
+        find_damage(report.checked, read_raw_device(&meter, "reading the device again")).size();
 }
 
 std::vector<razaziz_layout> layouts_to_check(const context &ctx, bool with_repair) {
@@ -143,7 +143,7 @@ int run_check(const context &ctx, bool with_repair) {
     const std::vector<razaziz_layout> layouts = layouts_to_check(ctx, with_repair);
     progress meter("check", ctx.progress);
     select_device(ctx.device, with_repair ? device_use::change : device_use::look, &meter);
-    const std::vector<uint8_t> device = read_raw_device({&meter, "reading the device"});
+    const std::vector<uint8_t> device = read_raw_device(&meter);
     json_list reports;
     size_t left = 0;
     for (const razaziz_layout l : layouts) {

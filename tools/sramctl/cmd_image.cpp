@@ -80,7 +80,7 @@ int run_dump(const context &ctx, const image_arguments &args) {
     // The device first: without one, no output file is made.
     select_device(ctx.device, device_use::look, &meter);
     require_writable(args.path);
-    const std::vector<uint8_t> device = read_raw_device({&meter, "reading the device"});
+    const std::vector<uint8_t> device = read_raw_device(&meter);
     write_output_file(args.path, device, &meter);
     report_file(ctx, args.path, device.size());
     return exit_ok;
@@ -89,7 +89,7 @@ int run_dump(const context &ctx, const image_arguments &args) {
 // The device read back after a restore: any byte it did not keep fails the
 // run, as the restore did not do its job.
 void verify_restored(const std::vector<uint8_t> &image, const input_source &in, progress &meter) {
-    const comparison c = compare(read_raw_device({&meter, "reading the device back"}), image);
+    const comparison c = compare(read_raw_device(&meter, "reading the device back"), image);
     if (c.differing == 0)
         return;
     const byte_difference &d = c.first.front();
@@ -105,7 +105,7 @@ int run_restore(const context &ctx, const image_arguments &args) {
     progress meter("restore", ctx.progress);
     const std::vector<uint8_t> image =
         open_with_dump(ctx, device_use::change, in, "restore", meter);
-    write_raw_device(image, {&meter, "writing the device"});
+    write_raw_device(image, &meter);
     if (!args.no_verify)
         verify_restored(image, in, meter);
     report_file(ctx, args.path, image.size());
@@ -130,7 +130,7 @@ int run_verify(const context &ctx, const image_arguments &args) {
     input_source in(args.path);
     progress meter("verify", ctx.progress);
     const std::vector<uint8_t> image = open_with_dump(ctx, device_use::look, in, "verify", meter);
-    const comparison c = compare(read_raw_device({&meter, "reading the device"}), image);
+    const comparison c = compare(read_raw_device(&meter), image);
     if (ctx.json) {
         json_list listed;
         for (const byte_difference &d : c.first)

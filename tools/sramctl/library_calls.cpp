@@ -25,10 +25,10 @@ void configure(uint8_t mode) {
 // meter's where there is one; the piece that fails ends it with the
 // function's name, its result and what it leaves.
 template <typename Move>
-void in_pieces(uint32_t size, const metered &stage, const char *function, const char *transfer,
-               const char *leaves, Move move) {
-    if (stage.meter != nullptr)
-        stage.meter->start(stage.name, size);
+void in_pieces(uint32_t size, progress *meter, const char *stage, const char *function,
+               const char *transfer, const char *leaves, Move move) {
+    if (meter != nullptr)
+        meter->start(stage, size);
     for (uint32_t done = 0; done < size;) {
         const uint32_t length = std::min(raw_piece, size - done);
         const int32_t result = move(done, length);
@@ -37,8 +37,8 @@ void in_pieces(uint32_t size, const metered &stage, const char *function, const 
                 function, result,
                 fmt::format("the device failed the raw {} at 0x{:08x}{}", transfer, done, leaves));
         done += length;
-        if (stage.meter != nullptr)
-            stage.meter->update(done);
+        if (meter != nullptr)
+            meter->update(done);
     }
 }
 
@@ -65,18 +65,19 @@ store_sizes open_store(uint8_t mode) {
     return {device, usable, usable};
 }
 
-std::vector<uint8_t> read_raw_device(const metered &stage) {
+std::vector<uint8_t> read_raw_device(progress *meter, const char *stage) {
     const store_sizes sizes = open_store(raw_mode);
     std::vector<uint8_t> device(sizes.device);
-    in_pieces(sizes.device, stage, "vem_sram_read", "read", "", [&](uint32_t at, uint32_t length) {
-        return vem_sram_read(at, device.data() + at, length);
-    });
+    in_pieces(sizes.device, meter, stage, "vem_sram_read", "read", "",
+              [&](uint32_t at, uint32_t length) {
+                  return vem_sram_read(at, device.data() + at, length);
+              });
     return device;
 }
 
-void write_raw_device(const std::vector<uint8_t> &image, const metered &stage) {
+void write_raw_device(const std::vector<uint8_t> &image, progress *meter) {
     const auto size = static_cast<uint32_t>(image.size());
-    in_pieces(size, stage, "vem_sram_write", "write",
+    in_pieces(size, meter, "writing the device", "vem_sram_write", "write",
               ": the bytes below it are written, those from it on may be partly written; run "
               "the command again",
               [&](uint32_t at, uint32_t length) {

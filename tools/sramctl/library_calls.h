@@ -24,13 +24,15 @@ struct store_sizes {
 // device cannot be opened; call_failed when configuring or sizing fails.
 store_sizes open_store(uint8_t mode);
 
-// Every device byte, read through the plain layout in pieces, a stage of
-// the meter's where one is given.
-std::vector<uint8_t> read_raw_device(const metered &stage = {});
+// Every device byte, read through the plain layout in pieces: with a
+// meter, a stage of it with that name.
+std::vector<uint8_t> read_raw_device(progress *meter = nullptr,
+                                     const char *stage = "reading the device");
 
 // image, of the device's size, over every device byte through the plain
-// layout, once open_store(raw_mode) has opened it.
-void write_raw_device(const std::vector<uint8_t> &image, const metered &stage = {});
+// layout, once open_store(raw_mode) has opened it; with a meter, its stage
+// "writing the device".
+void write_raw_device(const std::vector<uint8_t> &image, progress *meter = nullptr);
 
 // vem_sram_size, which must report a usable store.
 uint32_t usable_size();

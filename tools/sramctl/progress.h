@@ -43,11 +43,4 @@ class progress {
     std::chrono::steady_clock::time_point drawn_{};
 };
 
-// A stage of work a function runs: the meter (none: nothing is drawn) and
-// the stage's name.
-struct metered {
-    progress *meter = nullptr;
-    std::string name;
-};
-
 } // namespace sramctl
