@@ -1,7 +1,5 @@
 #include "image_file.h"
 
-#include <algorithm>
-
 namespace rb24sim {
 namespace {
 

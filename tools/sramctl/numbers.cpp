@@ -22,7 +22,7 @@ struct unit {
     uint64_t bytes;
 };
 
-// The longer spelling first, so that "kib" is not taken for "k" after "ib".
+// Each in either case: "4K", "4k", "4KiB", "4kib".
 constexpr std::array<unit, 6> units{{{"kib", kibibyte},
                                      {"mib", mebibyte},
                                      {"gib", gibibyte},
