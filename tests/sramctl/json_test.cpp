@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "sramctl_case.h"
 
 namespace sramctl_test {
@@ -26,8 +24,7 @@ TEST_P(json_error_test, is_one_document_with_the_message_and_status) {
     EXPECT_EQ(r.status, GetParam().status);
     ASSERT_EQ(r.err.rfind("sramctl: ", 0), 0u) << r.err;
     const std::string message = r.err.substr(9, r.err.size() - 10);
-    const nlohmann::ordered_json error{{"error", {{"message", message}}}};
-    EXPECT_EQ(fields_of(r), error.dump());
+    EXPECT_EQ(fields_of(r), R"({"error":{"message":)" + json_quoted(message) + "}}");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +119,7 @@ TEST_P(json_text_test, a_path_is_written_as_utf8) {
     EXPECT_NE(r.out.find(R"("file":")" + folder() + "/" + GetParam().written + R"(.dump")"),
               std::string::npos)
         << r.out;
-    EXPECT_FALSE(nlohmann::json::parse(r.out, nullptr, false).is_discarded());
+    EXPECT_NE(fields_of(r), "") << "one valid document";
     const run_result failed = run_in_folder({"--json", "--image", path + ".gone", "info"});
     EXPECT_EQ(failed.status, 3);
     EXPECT_NE(failed.out.find("image '" + folder() + "/" + GetParam().written + ".gone'"),

@@ -84,6 +84,10 @@ std::string versions_json() {
            R"(","library_part_number":"LWD 517 3846","library_revision":"K3F27"})";
 }
 
+std::string json_quoted(const std::string &text) {
+    return nlohmann::json(text).dump();
+}
+
 std::string fields_of(const run_result &r) {
     using json = nlohmann::ordered_json;
     const json document = json::parse(r.out, nullptr, false);

@@ -69,4 +69,7 @@ std::string fields_of(const run_result &r);
 // The versions every --json document holds, as its "version" member.
 std::string versions_json();
 
+// text as a JSON string, quotes included, as sramctl writes it.
+std::string json_quoted(const std::string &text);
+
 } // namespace sramctl_test
