@@ -1,7 +1,5 @@
 #include "link/driver.h"
 
-#include "razaziz_layout.h"
-
 namespace razaziz::driver {
 
 HANDLE open_device() {
@@ -20,7 +18,7 @@ bool query_size(HANDLE device, uint32_t &size) {
     if (!DeviceIoControl(device, rb24::IOCTL_SRAM_GET_SIZE, in, sizeof in, out, sizeof out,
                          &returned, nullptr))
         return false;
-    size = razaziz_load_le32(out);
+    size = rb24::load_word(out);
     return true;
 }
 
@@ -37,12 +35,12 @@ namespace {
 bool set_offset(HANDLE device, uint32_t offset) {
     uint8_t in[rb24::word_buffer_size];
     uint8_t status[rb24::word_buffer_size] = {};
-    razaziz_store_le32(in, offset);
+    rb24::store_word(in, offset);
     DWORD returned = 0;
     if (!DeviceIoControl(device, rb24::IOCTL_SRAM_SET_OFFSET, in, sizeof in, status, sizeof status,
                          &returned, nullptr))
         return false;
-    return razaziz_load_le32(status) == rb24::offset_taken;
+    return rb24::load_word(status) == rb24::offset_taken;
 }
 
 // Both halves run on the same handle with nothing between them; the library

@@ -2,7 +2,7 @@
 // layouts of their buffers. Both ends speak it: the library's device link
 // and the simulated driver (and, in C, the reference kernel driver: the
 // numbers are written in rb24_codes.h). Values in the buffers are
-// little-endian (razaziz_layout.h has the loads and stores).
+// little-endian words (store_word, load_word).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,18 @@ inline constexpr uint32_t word_buffer_size = RB24_WORD_BUFFER_SIZE;
 inline constexpr uint32_t inventory_reply_size = RB24_INVENTORY_REPLY_SIZE;
 inline constexpr uint32_t inventory_text_size = RB24_INVENTORY_TEXT_SIZE;
 inline constexpr uint32_t inventory_text_count = RB24_INVENTORY_TEXT_COUNT;
+
+// A word of a request's buffer: word_buffer_size bytes, little-endian.
+inline void store_word(uint8_t *buffer, uint32_t value) {
+    for (uint32_t i = 0; i < word_buffer_size; ++i)
+        buffer[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+inline uint32_t load_word(const uint8_t *buffer) {
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < word_buffer_size; ++i)
+        value |= static_cast<uint32_t>(buffer[i]) << (8 * i);
+    return value;
+}
 
 // SET_OFFSET status: 0 when the offset is taken.
 inline constexpr uint32_t offset_taken = RB24_OFFSET_TAKEN;

@@ -1,8 +1,8 @@
 // The driver side behind DeviceIoControl: size, offset and inventory.
 #include <cstring>
 
+#include "protocol/rb24_protocol.h"
 #include "protocol/rb24sim_driver.h"
-#include "razaziz_layout.h"
 #include "sim_state.h"
 
 using rb24sim::fired_as;
@@ -45,11 +45,11 @@ void answer(sim_state &state, open_handle &open, uint32_t request, uint32_t inpu
             const fired_fault &fault, uint8_t *out) {
     switch (request) {
     case RB24SIM_GET_SIZE:
-        razaziz_store_le32(out, fired_as(fault, RB24SIM_SIZE) ? fault.value : state.dev->size());
+        rb24::store_word(out, fired_as(fault, RB24SIM_SIZE) ? fault.value : state.dev->size());
         break;
     case RB24SIM_SET_OFFSET:
-        razaziz_store_le32(out, fired_as(fault, RB24SIM_STATUS) ? fault.value
-                                                                : set_offset(state, open, input));
+        rb24::store_word(out, fired_as(fault, RB24SIM_STATUS) ? fault.value
+                                                              : set_offset(state, open, input));
         break;
     default:
         std::memcpy(out, state.inventory.data(), state.inventory.size());
@@ -69,7 +69,7 @@ extern "C" int rb24sim_driver_ioctl(intptr_t handle, uint32_t code, const void *
     const uint32_t request = request_of(code);
     const auto fault = request != 0 ? state->faults.take(request) : rb24sim::no_fault;
     const bool has_input = in != nullptr && in_size >= rb24::word_buffer_size;
-    const uint32_t input = has_input ? razaziz_load_le32(static_cast<const uint8_t *>(in)) : 0;
+    const uint32_t input = has_input ? rb24::load_word(static_cast<const uint8_t *>(in)) : 0;
     rb24sim_event event{request, request == RB24SIM_SET_OFFSET ? input : 0, 0, 0, 0};
     open_handle *open = state->find(handle);
     const uint32_t needed = reply_size(request);

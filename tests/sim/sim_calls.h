@@ -30,13 +30,12 @@ inline intptr_t open_sram() {
 }
 
 inline word_reply word_ioctl(intptr_t handle, uint32_t code, uint32_t input) {
-    uint8_t in[4] = {static_cast<uint8_t>(input), static_cast<uint8_t>(input >> 8),
-                     static_cast<uint8_t>(input >> 16), static_cast<uint8_t>(input >> 24)};
-    uint8_t out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    uint8_t in[rb24::word_buffer_size];
+    uint8_t out[rb24::word_buffer_size] = {0xEE, 0xEE, 0xEE, 0xEE};
+    rb24::store_word(in, input);
     word_reply reply{0, 0, 0xEEEEEEEEu};
     reply.ok = rb24sim_driver_ioctl(handle, code, in, sizeof in, out, sizeof out, &reply.returned);
-    reply.value = static_cast<uint32_t>(out[0]) | static_cast<uint32_t>(out[1]) << 8 |
-                  static_cast<uint32_t>(out[2]) << 16 | static_cast<uint32_t>(out[3]) << 24;
+    reply.value = rb24::load_word(out);
     return reply;
 }
 

@@ -1,14 +1,16 @@
 # The layering of the source tree, checked on every include:
 #   regions -> transfer -> link -> platform -> protocol
-# The simulator speaks only the driver protocol and its own headers, the
-# reference kernel driver only the protocol's C numbers (rb24_codes.h) and
-# its own headers; the record library and the tools are applications that
-# use the public headers and their own. The fuzz target also reads the library's state record, to
-# see the shadow, and gives each input a fresh library (link.h frees the
-# shadow as the library does).
+# The simulator speaks only the driver protocol (and the control API of its
+# public header) besides its own headers, the reference kernel driver only
+# the protocol's C numbers (rb24_codes.h) besides its own; the record
+# library and the tools are applications that use the public headers and
+# their own. The fuzz target also reads the library's state record, to see
+# the shadow, and gives each input a fresh library (link.h frees the shadow
+# as the library does). A header named without a folder that lies beside
+# the file including it is that file's own, and always allowed.
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake
 set(public "razaziz\\.h|razaziz_layout\\.h|razaziz_version\\.h|rb24sim\\.h")
-# folder | what its files may include (a regular expression)
+# folder | what its files may include besides their own (a regular expression)
 set(rules
   "src/protocol|(protocol/rb24_codes\\.h|${public})"
   "src/platform|(platform/.*|protocol/.*|${public})"
@@ -16,11 +18,11 @@ set(rules
   "src/link|(link/.*|platform/.*|protocol/.*|razaziz_identity\\.h|${public})"
   "src/transfer|(transfer/.*|link/.*|${public})"
   "src/regions|(regions/.*|transfer/.*|link/.*|protocol/.*|${public})"
-  "src/sim|([a-z_0-9]+\\.h|protocol/.*|${public})"
-  "driver|([a-z_0-9]+\\.h|protocol/rb24_codes\\.h)"
-  "src/record|([a-z_0-9]+\\.h|razaziz_record\\.h|${public})"
-  "tools|([a-z_0-9]+\\.h|${public})"
-  "fuzz|([a-z_0-9]+\\.h|link/state\\.h|link/link\\.h|${public})")
+  "src/sim|(protocol/.*|rb24sim\\.h)"
+  "driver|(protocol/rb24_codes\\.h)"
+  "src/record|(razaziz_record\\.h|${public})"
+  "tools|(razaziz_record\\.h|${public})"
+  "fuzz|(link/state\\.h|link/link\\.h|${public})")
 
 set(broken "")
 foreach(rule IN LISTS rules)
@@ -32,6 +34,10 @@ foreach(rule IN LISTS rules)
     file(STRINGS ${file} includes REGEX "^#include \"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+      get_filename_component(beside ${file} DIRECTORY)
+      if(NOT included MATCHES "/" AND EXISTS ${beside}/${included})
+        continue()
+      endif()
       if(NOT included MATCHES "^(${allowed})$")
         file(RELATIVE_PATH where ${ROOT} ${file})
         string(APPEND broken "  ${where} includes ${included}\n")
