@@ -1,31 +1,34 @@
-// The requests the library sends the RB24 SRAM driver. All are synchronous
-// and go over one handle.
+// The requests the library makes of its device, through the table of the
+// backend that opened it (platform/device_backend.h says what each does).
+// All are synchronous and go to the one device the library holds.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "link/state.h"
 #include "protocol/rb24_protocol.h"
 
 namespace razaziz::driver {
 
-// CreateFileA of the device for exclusive read and write; INVALID_HANDLE_VALUE on failure.
-HANDLE open_device();
-// CloseHandle. False when the handle could not be closed: it is still open.
-bool close_device(HANDLE device);
+// Opens the device through the backend that serves this open
+// (platform/device_choice.h). False when it cannot be opened; device then
+// holds nothing.
+bool open_device(held_device &device);
+// Gives the handle back. False when it could not be closed: device still
+// holds it.
+bool close_device(held_device &device);
 
-// IOCTL_SRAM_GET_SIZE. False when the call fails.
-bool query_size(HANDLE device, uint32_t &size);
+// The size request. False when it fails.
+bool query_size(const held_device &device, uint32_t &size);
 
-// IOCTL_SRAM_GET_INVENTORY into the 192-byte reply. False when the call fails.
-bool query_inventory(HANDLE device, uint8_t (&reply)[rb24::inventory_reply_size]);
+// The inventory request, into the 192-byte reply. False when it fails.
+bool query_inventory(const held_device &device, uint8_t (&reply)[rb24::inventory_reply_size]);
 
-// A positioned transfer: IOCTL_SRAM_SET_OFFSET with the device offset, then one
-// ReadFile or WriteFile of length bytes. False when the positioning call fails
-// or the driver refuses the offset (then nothing is transferred), or when the
-// transfer call fails; count is the number of bytes the driver moved.
-bool positioned_read(HANDLE device, uint32_t offset, void *dst, uint32_t length, uint32_t &count);
-bool positioned_write(HANDLE device, uint32_t offset, const void *src, uint32_t length,
-                      uint32_t &count);
+// length bytes at a device offset. False when the transfer fails; count is
+// the number of bytes the device moved (0 after a failure).
+bool read_at(const held_device &device, uint32_t offset, void *dst, uint32_t length,
+             uint32_t &count);
+bool write_at(const held_device &device, uint32_t offset, const void *src, uint32_t length,
+              uint32_t &count);
 
 } // namespace razaziz::driver

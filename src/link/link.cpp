@@ -11,19 +11,12 @@ namespace razaziz {
 
 namespace {
 
-bool holds_handle() {
-    return state.device != nullptr && state.device != INVALID_HANDLE_VALUE;
-}
-
 // The library keeps at most one handle: the release gives it back, and a
 // handle it no longer uses is closed before the device is opened again. A
 // handle whose close failed is still open and still held; false then, and
 // the next open closes it first.
 bool close_held_handle() {
-    if (holds_handle() && !driver::close_device(state.device))
-        return false;
-    state.device = INVALID_HANDLE_VALUE;
-    return true;
+    return !state.device.held() || driver::close_device(state.device);
 }
 
 // The shadow starts on a page boundary (shadow_alignment): copies out of
@@ -50,8 +43,7 @@ bool open_link() {
         return true;
     if (!close_held_handle())
         return false;
-    state.device = driver::open_device();
-    if (!holds_handle())
+    if (!driver::open_device(state.device))
         return false;
     uint32_t size = 0;
     if (!driver::query_size(state.device, size)) {
@@ -77,7 +69,7 @@ bool load_shadow() {
     if (state.shadow == nullptr && !allocate_shadow())
         return false;
     uint32_t count = 0;
-    if (!driver::positioned_read(state.device, 0, state.shadow, state.device_size, count) ||
+    if (!driver::read_at(state.device, 0, state.shadow, state.device_size, count) ||
         count != state.device_size)
         return false;
     state.shadow_loaded = true;
@@ -95,8 +87,7 @@ bool device_read(uint32_t device_offset, void *dst, uint32_t length) {
     if (!open_link())
         return false;
     uint32_t count = 0;
-    return driver::positioned_read(state.device, device_offset, dst, length, count) &&
-           count == length;
+    return driver::read_at(state.device, device_offset, dst, length, count) && count == length;
 }
 
 bool read_back(uint32_t device_offset, void *dst, uint32_t length) {
@@ -111,8 +102,7 @@ bool device_write_counted(uint32_t device_offset, const void *src, uint32_t leng
     count = 0;
     if (!open_link())
         return false;
-    return driver::positioned_write(state.device, device_offset, src, length, count) &&
-           count == length;
+    return driver::write_at(state.device, device_offset, src, length, count) && count == length;
 }
 
 bool device_write(uint32_t device_offset, const void *src, uint32_t length) {

@@ -22,7 +22,7 @@ bool open_link();
 // open_link closes it first.
 void close_link();
 
-// Loads the whole device into the shadow with one positioned read,
+// Loads the whole device into the shadow with one read,
 // allocating the shadow first where it is missing. False on failure; the
 // shadow then stays marked as not loaded.
 bool load_shadow();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "link/access_mode.h"
+#include "platform/device_backend.h"
 #include "platform/platform.h"
 #include "razaziz_identity.h"
 
@@ -23,13 +24,22 @@ inline constexpr uint32_t scratch_size = 0x1000000; // 16 MiB staging buffer of 
 inline constexpr uint32_t shadow_alignment = 4096;
 inline constexpr uint32_t staging_alignment = 64;
 
+// The device the library holds: the backend that opened it and its handle;
+// no backend while it holds none.
+struct held_device {
+    const device_backend *backend = nullptr;
+    device_handle handle = nullptr;
+
+    bool held() const { return backend != nullptr; }
+};
+
 struct sram_state {
     char part_number[16] = RAZAZIZ_PART_NUMBER;
     char revision[8] = RAZAZIZ_REVISION;
 
     SRWLOCK setup = SRWLOCK_INIT; // the setup lock (link/setup_lock.h), ready before any call
     CRITICAL_SECTION lock{};      // re-entrant library lock, valid while lock_ready
-    HANDLE device{};              // the one device handle the library holds, if any
+    held_device device{};         // the one device the library holds, if any
     access_mode mode{};           // decoded mode byte of the latest vem_sram_access
 
     // The latest configuration succeeded and did not release. Stored last,

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "protocol/rb24_protocol.h"
-#include "razaziz_layout.h"
 
 namespace file_device_test {
 
@@ -19,8 +18,10 @@ void file_device_case::SetUp() {
 
 void file_device_case::TearDown() {
     device::calls = saved_calls_;
-    if (device::owns(opened_))
-        device::close(opened_);
+    if (is_open())
+        close(opened_);
+    unsetenv("RAZAZIZ_DEVICE");
+    unsetenv("RAZAZIZ_DEVICE_OPTIONS");
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
@@ -37,61 +38,58 @@ bytes read_file(const std::string &path) {
     return bytes(std::istreambuf_iterator<char>(file), {});
 }
 
-HANDLE file_device_case::open(const std::string &path, const char *options) {
-    const HANDLE handle = device::open(path.c_str(), options);
-    if (handle != INVALID_HANDLE_VALUE)
+razaziz::device_handle open_named(const std::string &path, const char *options) {
+    setenv("RAZAZIZ_DEVICE", path.c_str(), 1);
+    if (options != nullptr)
+        setenv("RAZAZIZ_DEVICE_OPTIONS", options, 1);
+    else
+        unsetenv("RAZAZIZ_DEVICE_OPTIONS");
+    razaziz::device_handle handle = nullptr;
+    return device::backend.open(handle) ? handle : nullptr;
+}
+
+razaziz::device_handle file_device_case::open(const std::string &path, const char *options) {
+    const razaziz::device_handle handle = open_named(path, options);
+    if (handle != nullptr)
         opened_ = handle;
     return handle;
 }
 
-namespace {
-
-uint32_t word_request(HANDLE handle, uint32_t code, uint32_t input) {
-    uint8_t in[rb24::word_buffer_size];
-    uint8_t out[rb24::word_buffer_size] = {};
-    razaziz_store_le32(in, input);
-    DWORD returned = 0;
-    EXPECT_EQ(device::control(handle, code, in, sizeof in, out, sizeof out, &returned), TRUE);
-    EXPECT_EQ(returned, sizeof out);
-    return razaziz_load_le32(out);
+void file_device_case::close(razaziz::device_handle handle) {
+    EXPECT_TRUE(device::backend.close(handle));
+    if (handle == opened_)
+        opened_ = nullptr;
 }
 
-} // namespace
-
-uint32_t file_device_case::size_of(HANDLE handle) {
-    return word_request(handle, rb24::IOCTL_SRAM_GET_SIZE, 0);
+uint32_t file_device_case::size_of(razaziz::device_handle handle) {
+    uint32_t size = 0;
+    EXPECT_TRUE(device::backend.size(handle, size));
+    return size;
 }
 
-uint32_t file_device_case::set_offset(HANDLE handle, uint32_t offset) {
-    return word_request(handle, rb24::IOCTL_SRAM_SET_OFFSET, offset);
-}
-
-std::vector<std::string> file_device_case::inventory_texts(HANDLE handle) {
-    uint8_t in[rb24::word_buffer_size] = {};
-    char reply[rb24::inventory_reply_size];
-    DWORD returned = 0;
-    EXPECT_EQ(device::control(handle, rb24::IOCTL_SRAM_GET_INVENTORY, in, sizeof in, reply,
-                              sizeof reply, &returned),
-              TRUE);
+std::vector<std::string> file_device_case::inventory_texts(razaziz::device_handle handle) {
+    uint8_t reply[rb24::inventory_reply_size];
+    EXPECT_TRUE(device::backend.inventory(handle, reply));
     std::vector<std::string> texts;
     for (uint32_t i = 0; i < rb24::inventory_text_count; ++i)
-        texts.emplace_back(reply + i * rb24::inventory_text_size);
+        texts.emplace_back(reinterpret_cast<const char *>(reply + i * rb24::inventory_text_size));
     return texts;
 }
 
-file_device_case::moved file_device_case::read_at(HANDLE handle, uint32_t offset, bytes &into) {
-    EXPECT_EQ(set_offset(handle, offset), rb24::offset_taken);
-    DWORD count = 0;
-    const BOOL ok = device::read(handle, into.data(), static_cast<DWORD>(into.size()), &count);
-    return {ok == TRUE, count};
+file_device_case::moved file_device_case::read_at(razaziz::device_handle handle, uint32_t offset,
+                                                  bytes &into) {
+    uint32_t count = 0xEEEEEEEEu;
+    const bool ok = device::backend.read_at(handle, offset, into.data(),
+                                            static_cast<uint32_t>(into.size()), count);
+    return {ok, count};
 }
 
-file_device_case::moved file_device_case::write_at(HANDLE handle, uint32_t offset,
+file_device_case::moved file_device_case::write_at(razaziz::device_handle handle, uint32_t offset,
                                                    const bytes &from) {
-    EXPECT_EQ(set_offset(handle, offset), rb24::offset_taken);
-    DWORD count = 0;
-    const BOOL ok = device::write(handle, from.data(), static_cast<DWORD>(from.size()), &count);
-    return {ok == TRUE, count};
+    uint32_t count = 0xEEEEEEEEu;
+    const bool ok = device::backend.write_at(handle, offset, from.data(),
+                                             static_cast<uint32_t>(from.size()), count);
+    return {ok, count};
 }
 
 } // namespace file_device_test

@@ -1,6 +1,6 @@
-// The file device backend driven directly, as the library's device calls
-// drive it: a temporary folder for each case's files, the driver requests
-// as short calls, and the backend's system calls put back after every case.
+// The file device backend driven directly through its table, as the
+// library drives it: a temporary folder for each case's files, the hooks as
+// short calls, and the backend's system calls put back after every case.
 #pragma once
 
 #include <cctype>
@@ -24,6 +24,10 @@ namespace device = razaziz::file_device;
 std::string write_file(const std::string &path, const bytes &content);
 bytes read_file(const std::string &path);
 
+// The backend's open of the file at path with the options (null: none), as
+// RAZAZIZ_DEVICE and RAZAZIZ_DEVICE_OPTIONS name them; null when it refuses.
+razaziz::device_handle open_named(const std::string &path, const char *options);
+
 class file_device_case : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -35,25 +39,24 @@ class file_device_case : public ::testing::Test {
     }
     const std::string &folder() const { return folder_; }
 
-    // open() of the backend; the case closes it at its end if still open.
-    HANDLE open(const std::string &path, const char *options = nullptr);
+    // open_named; the case closes the device at its end unless close did.
+    razaziz::device_handle open(const std::string &path, const char *options = nullptr);
+    void close(razaziz::device_handle handle);
+    bool is_open() const { return opened_ != nullptr; }
 
-    // The driver requests; each expects the request to be served.
-    static uint32_t size_of(HANDLE handle);
-    static uint32_t set_offset(HANDLE handle, uint32_t offset); // the status
-    static std::vector<std::string> inventory_texts(HANDLE handle);
-
-    // A positioned transfer: SET_OFFSET, then ReadFile or WriteFile.
+    // The hooks; size and inventory expect to be served.
+    static uint32_t size_of(razaziz::device_handle handle);
+    static std::vector<std::string> inventory_texts(razaziz::device_handle handle);
     struct moved {
         bool ok;
         uint32_t count;
     };
-    static moved read_at(HANDLE handle, uint32_t offset, bytes &into);
-    static moved write_at(HANDLE handle, uint32_t offset, const bytes &from);
+    static moved read_at(razaziz::device_handle handle, uint32_t offset, bytes &into);
+    static moved write_at(razaziz::device_handle handle, uint32_t offset, const bytes &from);
 
   private:
     std::string folder_;
-    HANDLE opened_ = INVALID_HANDLE_VALUE;
+    razaziz::device_handle opened_ = nullptr;
     device::system_calls saved_calls_{};
 };
 

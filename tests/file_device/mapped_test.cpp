@@ -63,8 +63,8 @@ TEST_P(mapped_range, MovesTheRangesBytesOnly) {
     constexpr uint32_t size = 8192;
     const bytes old = pattern(size, 1);
     const std::string path = make_file("device", old);
-    const HANDLE handle = open(path, "map");
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const razaziz::device_handle handle = open(path, "map");
+    ASSERT_NE(handle, nullptr);
 
     const bytes data = pattern(r.length, 101);
     const moved written = write_at(handle, r.offset, data);
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, mapped_range,
 TEST_F(mapped, LastPartialWord) {
     const bytes old = pattern(4099, 1);
     const std::string path = make_file("device", old);
-    const HANDLE handle = open(path, "map");
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const razaziz::device_handle handle = open(path, "map");
+    ASSERT_NE(handle, nullptr);
     EXPECT_EQ(size_of(handle), 4099u);
     const moved written = write_at(handle, 4097, bytes{0xA1, 0xA2, 0xA3});
     EXPECT_TRUE(written.ok);
@@ -112,14 +112,14 @@ TEST_F(mapped, LastPartialWord) {
 // page that holds its first byte.
 TEST_F(mapped, SyncWritesThePagesOfEveryWrite) {
     const std::string path = make_file("device", bytes(16384));
-    HANDLE handle = open(path, "map");
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    razaziz::device_handle handle = open(path, "map");
+    ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(write_at(handle, 5000, bytes(10)).ok);
     EXPECT_EQ(msyncs, 0) << "without the option";
-    device::close(handle);
+    close(handle);
 
     handle = open(path, "map,sync");
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(write_at(handle, 5000, bytes(8000)).ok);
     EXPECT_EQ(msyncs, 1);
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));

@@ -28,7 +28,7 @@ TEST_P(refused, OpenFailsAndCreatesNothing) {
     const refusal r = GetParam();
     const std::string path = r.make(folder());
     const bool existed = std::filesystem::exists(path);
-    EXPECT_EQ(open(path, r.options), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open(path, r.options), nullptr);
     EXPECT_EQ(std::filesystem::exists(path), existed);
 }
 
@@ -64,16 +64,16 @@ TEST_F(opening, FileWithoutPermissionIsRefused) {
         constexpr uid_t nobody = 65534;
         if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
             return 2;
-        return device::open(path.c_str(), nullptr) == INVALID_HANDLE_VALUE ? 0 : 1;
+        return open_named(path, nullptr) == nullptr ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
 }
 
 TEST_F(opening, OneDeviceFileAtATime) {
-    const HANDLE first = open(make_file("first", bytes(64)));
-    ASSERT_NE(first, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(open(make_file("second", bytes(64))), INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(device::owns(first));
+    const razaziz::device_handle first = open(make_file("first", bytes(64)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(open(make_file("second", bytes(100))), nullptr);
+    EXPECT_EQ(size_of(first), 64u) << "the first still serves";
 }
 
 struct size_case {
@@ -89,18 +89,18 @@ TEST_P(file_size, IsTheDeviceSize) {
     const size_case c = GetParam();
     const std::string path = make_file("device", {});
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.file_size)), 0);
-    const HANDLE handle = open(path);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const razaziz::device_handle handle = open(path);
+    ASSERT_NE(handle, nullptr);
     EXPECT_EQ(size_of(handle), c.device_size);
-    device::close(handle);
+    close(handle);
 
     const int memory = memfd_create("device", MFD_CLOEXEC);
     ASSERT_GE(memory, 0);
     ASSERT_EQ(ftruncate(memory, static_cast<off_t>(c.file_size)), 0);
-    const HANDLE in_memory = open("/proc/self/fd/" + std::to_string(memory));
-    ASSERT_NE(in_memory, INVALID_HANDLE_VALUE);
+    const razaziz::device_handle in_memory = open("/proc/self/fd/" + std::to_string(memory));
+    ASSERT_NE(in_memory, nullptr);
     EXPECT_EQ(size_of(in_memory), c.device_size);
-    device::close(in_memory);
+    close(in_memory);
     ::close(memory);
 }
 
@@ -114,17 +114,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, file_size,
 // fork, opening the file afresh, is refused until then.
 TEST_F(opening, SecondProcessIsRefusedWhileTheDeviceIsHeld) {
     const std::string path = make_file("device", bytes(64));
-    const HANDLE handle = open(path);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const razaziz::device_handle handle = open(path);
+    ASSERT_NE(handle, nullptr);
     const auto open_in_child = [&] {
         // The child's copy of the backend holds the parent's descriptor:
         // give it up, as a process that never had it.
-        if (device::owns(handle))
-            device::close(handle);
-        return device::open(path.c_str(), nullptr) == INVALID_HANDLE_VALUE ? 1 : 0;
+        if (is_open())
+            device::backend.close(handle);
+        return open_named(path, nullptr) == nullptr ? 1 : 0;
     };
     EXPECT_EQ(in_child_process(open_in_child), 1) << "refused while held";
-    device::close(handle);
+    close(handle);
     EXPECT_EQ(in_child_process(open_in_child), 0) << "admitted after the close";
 }
 

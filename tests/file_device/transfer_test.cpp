@@ -62,9 +62,9 @@ class transfer : public file_device_case {
         path_ = make_file("device", content_);
     }
 
-    HANDLE open_device(const char *options = nullptr) {
-        const HANDLE handle = open(path_, options);
-        EXPECT_NE(handle, INVALID_HANDLE_VALUE);
+    razaziz::device_handle open_device(const char *options = nullptr) {
+        const razaziz::device_handle handle = open(path_, options);
+        EXPECT_NE(handle, nullptr);
         return handle;
     }
 
@@ -72,24 +72,24 @@ class transfer : public file_device_case {
     std::string path_;
 };
 
-// A ReadFile or WriteFile without a SET_OFFSET between goes on where the
-// one before ended.
-TEST_F(transfer, PositionAdvancesByTheBytesMoved) {
-    const HANDLE handle = open_device();
-    const bytes first = {1, 2, 3};
-    const bytes second = {4, 5};
-    ASSERT_TRUE(write_at(handle, 5, first).ok);
-    DWORD count = 0;
-    ASSERT_EQ(device::write(handle, second.data(), 2, &count), TRUE);
-    bytes back(6);
+// Every transfer names its offset: nothing is kept between calls, and a
+// transfer at one offset leaves the bytes beside it alone.
+TEST_F(transfer, EachTransferAtItsOwnOffset) {
+    const razaziz::device_handle handle = open_device();
+    ASSERT_TRUE(write_at(handle, 5, bytes{1, 2, 3}).ok);
+    ASSERT_TRUE(write_at(handle, 8, bytes{4, 5}).ok);
+    bytes back(7);
     ASSERT_TRUE(read_at(handle, 4, back).ok);
-    EXPECT_EQ(back, (bytes{content_[4], 1, 2, 3, 4, 5}));
+    EXPECT_EQ(back, (bytes{content_[4], 1, 2, 3, 4, 5, content_[10]}));
+    bytes one(1);
+    ASSERT_TRUE(read_at(handle, 100, one).ok);
+    EXPECT_EQ(one[0], content_[100]);
 }
 
 // A range that runs past the end moves the bytes up to it, as a driver
 // does; the file does not grow.
 TEST_F(transfer, RangePastTheEndIsCutThere) {
-    const HANDLE handle = open_device();
+    const razaziz::device_handle handle = open_device();
     bytes back(10, 0xEE);
     const moved read = read_at(handle, device_size - 4, back);
     EXPECT_TRUE(read.ok);
@@ -98,7 +98,12 @@ TEST_F(transfer, RangePastTheEndIsCutThere) {
     EXPECT_TRUE(written.ok);
     EXPECT_EQ(written.count, 2u);
     EXPECT_EQ(read_file(path_).size(), device_size);
-    EXPECT_TRUE(write_at(handle, device_size, bytes(1)).ok) << "at the end, nothing moves";
+    for (const uint32_t offset : {device_size, device_size + 1, 0xFFFFFFFFu}) {
+        const moved beyond = write_at(handle, offset, bytes(1));
+        EXPECT_TRUE(beyond.ok) << offset;
+        EXPECT_EQ(beyond.count, 0u) << "at the end and past it nothing moves";
+    }
+    EXPECT_EQ(read_file(path_).size(), device_size);
 }
 
 struct call_case {
@@ -119,7 +124,7 @@ constexpr uint32_t length = 10;
 
 TEST_P(interrupted, ReadCarriesOnOrFails) {
     const call_case c = GetParam();
-    const HANDLE handle = open_device();
+    const razaziz::device_handle handle = open_device();
     steps = c.steps;
     bytes back(length);
     const moved read = read_at(handle, 100, back);
@@ -133,7 +138,7 @@ TEST_P(interrupted, ReadCarriesOnOrFails) {
 
 TEST_P(interrupted, WriteCarriesOnOrFails) {
     const call_case c = GetParam();
-    const HANDLE handle = open_device();
+    const razaziz::device_handle handle = open_device();
     steps = c.steps;
     const bytes data(length, 0x5A);
     const moved written = write_at(handle, 100, data);
@@ -164,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A file cut shorter behind the device's back: a read reaching past the new
 // end moves what is left, which the library takes for a failed read.
 TEST_F(transfer, FileShorterThanAskedEndsTheReadShort) {
-    const HANDLE handle = open_device();
+    const razaziz::device_handle handle = open_device();
     ASSERT_EQ(truncate(path_.c_str(), 1000), 0);
     bytes back(100);
     const moved read = read_at(handle, 950, back);
@@ -173,10 +178,10 @@ TEST_F(transfer, FileShorterThanAskedEndsTheReadShort) {
 }
 
 TEST_F(transfer, SyncPutsEveryWriteOnStableStorage) {
-    HANDLE handle = open_device();
+    razaziz::device_handle handle = open_device();
     ASSERT_TRUE(write_at(handle, 0, bytes(4)).ok);
     EXPECT_EQ(syncs, 0) << "without the option";
-    device::close(handle);
+    close(handle);
 
     handle = open_device("sync");
     ASSERT_TRUE(write_at(handle, 0, bytes(4)).ok);

@@ -14,7 +14,7 @@ set(public "razaziz\\.h|razaziz_layout\\.h|razaziz_version\\.h|rb24sim\\.h")
 set(rules
   "src/protocol|(protocol/rb24_codes\\.h|${public})"
   "src/platform|(platform/.*|protocol/.*|${public})"
-  "src/platform/file_device|(platform/file_device/.*|platform/posix/windows_api\\.h|protocol/.*|${public})"
+  "src/platform/file_device|(platform/file_device/.*|platform/device_backend\\.h|protocol/.*|${public})"
   "src/link|(link/.*|platform/.*|protocol/.*|razaziz_identity\\.h|${public})"
   "src/transfer|(transfer/.*|link/.*|${public})"
   "src/regions|(regions/.*|transfer/.*|link/.*|protocol/.*|${public})"

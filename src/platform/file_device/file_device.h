@@ -1,32 +1,31 @@
-// The file device backend: the device calls of the host build answered by
-// a file that stands for the SRAM (an NVMEM file, a PCI memory resource, a
-// block or character device, or any regular file), named by the program
-// through RAZAZIZ_DEVICE. The calls take the arguments of their Windows
-// counterparts (platform/platform.h says what each must do); one device
-// file is open at a time.
+// The file device backend: a file stands for the SRAM (an NVMEM file, a PCI
+// memory resource, a block or character device, or any regular file),
+// named by the program through RAZAZIZ_DEVICE, with the words of
+// RAZAZIZ_DEVICE_OPTIONS. One device file is open at a time.
 #pragma once
 
-#include "platform/posix/windows_api.h"
+#include "platform/device_backend.h"
 
 namespace razaziz::file_device {
 
-// Opens the file at path for reading and writing and takes an exclusive
-// advisory lock on it, so that no other process uses it until close.
-// options: null, or words joined by commas: "map" (the mapped mode) and
-// "sync" (every write on stable storage before it returns); any other word
-// refuses the open. INVALID_HANDLE_VALUE when the file is missing, cannot
-// be read and written, is not a regular file or a device, holds no bytes,
-// is locked by another process, or a device file is already open.
-HANDLE open(const char *path, const char *options);
+// True while RAZAZIZ_DEVICE names a file: the file is then the device.
+bool named();
 
-// True for the handle open() returned, while it is open.
-bool owns(HANDLE handle);
-
-BOOL control(HANDLE handle, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD out_size,
-             LPDWORD returned);
-BOOL read(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD count);
-BOOL write(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD count);
-// Unmaps and closes the file, which releases the lock.
-BOOL close(HANDLE handle);
+// open opens the file RAZAZIZ_DEVICE names for reading and writing and
+// takes an exclusive advisory lock on it, so that no other process uses it
+// until close. RAZAZIZ_DEVICE_OPTIONS: unset, or words joined by commas:
+// "map" (the mapped mode) and "sync" (every write on stable storage before
+// it returns); any other word refuses the open. The open fails when the
+// file is missing, cannot be read and written, is not a regular file or a
+// device, holds no bytes, is locked by another process, or a device file is
+// already open.
+//
+// size and inventory answer what the open found: the file's size (at most
+// the 2^32 - 1 a size can tell) and texts that tell the file. A transfer
+// is one pread or pwrite (carried on when a signal interrupts it or the
+// kernel moves fewer bytes), or in the mapped mode aligned 32-bit loads and
+// stores; a range that runs past the device's end moves the bytes up to it.
+// close unmaps and closes the file, which gives the lock back.
+extern const device_backend backend;
 
 } // namespace razaziz::file_device

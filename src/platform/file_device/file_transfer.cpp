@@ -14,8 +14,8 @@ namespace {
 
 // The bytes of the range that lie on the device: a range running past its
 // end is cut there, as a driver does, so a write never grows the file.
-uint32_t on_device(const open_device &device, uint32_t length) {
-    const uint32_t room = device.size - device.position;
+uint32_t on_device(const open_device &device, uint32_t offset, uint32_t length) {
+    const uint32_t room = offset < device.size ? device.size - offset : 0;
     return length < room ? length : room;
 }
 
@@ -29,8 +29,10 @@ template <typename Call> bool move_all(uint32_t length, uint32_t &moved, Call ca
         const ssize_t n = call(moved, length - moved);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            moved = 0;
             return false;
+        }
         if (n == 0)
             break;
         moved += static_cast<uint32_t>(n);
@@ -38,8 +40,8 @@ template <typename Call> bool move_all(uint32_t length, uint32_t &moved, Call ca
     return true;
 }
 
-off_t file_offset(const open_device &device, uint32_t done) {
-    return static_cast<off_t>(uint64_t{device.position} + done);
+off_t file_offset(uint32_t offset, uint32_t done) {
+    return static_cast<off_t>(uint64_t{offset} + done);
 }
 
 // The mapped mode's stores go to the device in order: a memory resource is
@@ -63,31 +65,40 @@ bool settle_mapped_write(const open_device &device, uint32_t offset, uint32_t le
 
 } // namespace
 
-bool read_device(const open_device &device, uint8_t *dst, uint32_t length, uint32_t &moved) {
-    const uint32_t wanted = on_device(device, length);
+bool read_device(const open_device &device, uint32_t offset, uint8_t *dst, uint32_t length,
+                 uint32_t &moved) {
+    const uint32_t wanted = on_device(device, offset, length);
     if (device.words != nullptr) {
-        read_words(device.words, device.position, dst, wanted);
+        read_words(device.words, offset, dst, wanted);
         moved = wanted;
         return true;
     }
     return move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
-        return calls.pread(device.fd, dst + done, left, file_offset(device, done));
+        return calls.pread(device.fd, dst + done, left, file_offset(offset, done));
     });
 }
 
-bool write_device(const open_device &device, const uint8_t *src, uint32_t length, uint32_t &moved) {
-    const uint32_t wanted = on_device(device, length);
+bool write_device(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t length,
+                  uint32_t &moved) {
+    const uint32_t wanted = on_device(device, offset, length);
     if (device.words != nullptr) {
         moved = wanted;
         if (wanted == 0)
             return true;
-        write_words(device.words, device.position, src, wanted);
-        return settle_mapped_write(device, device.position, wanted);
+        write_words(device.words, offset, src, wanted);
+        if (settle_mapped_write(device, offset, wanted))
+            return true;
+        moved = 0;
+        return false;
     }
-    const bool written = move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
-        return calls.pwrite(device.fd, src + done, left, file_offset(device, done));
-    });
-    return written && (!device.options.sync || moved == 0 || calls.fdatasync(device.fd) == 0);
+    if (!move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
+            return calls.pwrite(device.fd, src + done, left, file_offset(offset, done));
+        }))
+        return false;
+    if (!device.options.sync || moved == 0 || calls.fdatasync(device.fd) == 0)
+        return true;
+    moved = 0;
+    return false;
 }
 
 } // namespace razaziz::file_device

@@ -1,4 +1,4 @@
-// The transfers of the open device: length bytes from its position,
+// The transfers of the open device file: length bytes at a device offset,
 // through the mapping in the mapped mode, else by pread and pwrite.
 #pragma once
 
@@ -9,10 +9,11 @@
 namespace razaziz::file_device {
 
 // Each moves the bytes of the range that lie on the device and reports them
-// in moved; the position is the caller's to advance. False when the system
-// reports an error (moved then tells how far it got) or, with the sync
-// option, when the bytes written cannot be put on stable storage.
-bool read_device(const open_device &device, uint8_t *dst, uint32_t length, uint32_t &moved);
-bool write_device(const open_device &device, const uint8_t *src, uint32_t length, uint32_t &moved);
+// in moved. False, moved 0, when the system reports an error or, with the
+// sync option, when the bytes written cannot be put on stable storage.
+bool read_device(const open_device &device, uint32_t offset, uint8_t *dst, uint32_t length,
+                 uint32_t &moved);
+bool write_device(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t length,
+                  uint32_t &moved);
 
 } // namespace razaziz::file_device

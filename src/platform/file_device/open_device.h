@@ -1,4 +1,5 @@
-// The device file the backend holds open, and what every call on it needs.
+// The device file the backend holds open, and what every transfer on it
+// needs.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,8 @@ namespace razaziz::file_device {
 using inventory_texts = char[rb24::inventory_text_count][rb24::inventory_text_size];
 
 struct open_device {
-    int fd = -1;           // -1 while no file is open
-    uint32_t size = 0;     // device bytes: the file's, at most the 2^32 - 1 a size reply holds
-    uint32_t position = 0; // where the next transfer starts, as the latest SET_OFFSET set it
+    int fd = -1;       // -1 while no file is open
+    uint32_t size = 0; // device bytes: the file's, at most the 2^32 - 1 a size reply holds
     device_options options{};
     volatile uint32_t *words = nullptr; // the mapped mode's mapping of the whole device
     inventory_texts texts{};            // the inventory reply's texts, NUL-terminated

@@ -1,10 +1,8 @@
 // The handful of Windows device and lock calls the library makes, declared
 // for hosts without Windows; platform/platform.h says what each must do.
-// device_calls.cpp defines the device calls and hands each to the backend
-// that opened the handle: file_device, or the default device chosen at
-// build time; critical_section.cpp defines the critical-section calls over
-// a recursive mutex, slim_lock.cpp the slim reader/writer lock calls over a
-// plain one.
+// critical_section.cpp defines the critical-section calls over a recursive
+// mutex, slim_lock.cpp the slim reader/writer lock calls over a plain one;
+// the device calls are the simulated driver's (sim_device/windows_calls.cpp).
 #pragma once
 
 #include <cstdint>

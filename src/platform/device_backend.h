@@ -1,0 +1,60 @@
+// A device backend: how the library reaches the SRAM, at the level of the
+// RB24 driver's requests. Each backend is a folder of src/platform holding
+// one table of these hooks; platform/device_choice.cpp chooses the backend
+// of every open, so a new backend is one folder and one row there.
+//
+//   rb24_driver/  the driver protocol (protocol/rb24_protocol.h) over the
+//                 Windows device calls: the system's on Windows, the
+//                 simulated driver's (sim_device/) on other hosts
+//   file_device/  a device file, by pread/pwrite or mapped (other hosts)
+//   null_device/  no device: every open fails; the least backend, from
+//                 which a new one is written
+//
+// What the library relies on, hook by hook. Every hook is synchronous and
+// reports failure by its result; none keeps a position between calls, so
+// each transfer names its device offset. The library calls a hook only on
+// a handle that the backend's open gave and its close has not taken back,
+// and makes one transfer at a time on it (under the library lock, or in
+// the configuring calls). size and inventory are also sent without the
+// library lock and may overlap a transfer from another thread: they leave
+// transfers alone.
+#pragma once
+
+#include <cstdint>
+
+#include "protocol/rb24_protocol.h"
+
+namespace razaziz {
+
+// A backend's own handle to its open device; only its hooks look inside.
+using device_handle = void *;
+
+struct device_backend {
+    // Opens the device for exclusive use. True with handle set; false when
+    // there is no device to open, handle then untouched. A backend may
+    // refuse a second open while one is held.
+    bool (*open)(device_handle &handle);
+    // Gives the handle back. False when it could not be closed: the handle
+    // stays open, and the library tries to close it again later.
+    bool (*close)(device_handle handle);
+    // The device's size in bytes. False when the request fails; bytes then
+    // means nothing.
+    bool (*size)(device_handle handle, uint32_t &bytes);
+    // The 192-byte inventory reply: three NUL-terminated 32-byte texts and
+    // 96 bytes nobody reads. False when the request fails; reply then means
+    // nothing.
+    bool (*inventory)(device_handle handle, uint8_t (&reply)[rb24::inventory_reply_size]);
+    // Moves length bytes between the device at offset and dst or src. True
+    // with count the bytes moved, never more than length; fewer is a short
+    // transfer, which the library takes for a failure of the request (the
+    // bytes past count are neither read nor written). False on failure,
+    // count then 0: nothing can be said of dst, or of the device's bytes of
+    // the range. A read changes nothing on the device and nothing of dst
+    // past length; a write never reads src past length.
+    bool (*read_at)(device_handle handle, uint32_t offset, void *dst, uint32_t length,
+                    uint32_t &count);
+    bool (*write_at)(device_handle handle, uint32_t offset, const void *src, uint32_t length,
+                     uint32_t &count);
+};
+
+} // namespace razaziz

@@ -1,0 +1,39 @@
+#include "platform/null_device/null_device.h"
+
+namespace razaziz::null_device {
+
+namespace {
+
+bool open(device_handle &) {
+    return false;
+}
+
+// No open succeeds, so the library never calls the hooks below; each still
+// answers as a backend whose device failed.
+bool close(device_handle) {
+    return false;
+}
+
+bool size(device_handle, uint32_t &) {
+    return false;
+}
+
+bool inventory(device_handle, uint8_t (&)[rb24::inventory_reply_size]) {
+    return false;
+}
+
+bool read_at(device_handle, uint32_t, void *, uint32_t, uint32_t &count) {
+    count = 0;
+    return false;
+}
+
+bool write_at(device_handle, uint32_t, const void *, uint32_t, uint32_t &count) {
+    count = 0;
+    return false;
+}
+
+} // namespace
+
+const device_backend backend = {open, close, size, inventory, read_at, write_at};
+
+} // namespace razaziz::null_device
