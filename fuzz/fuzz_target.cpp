@@ -25,10 +25,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/state.h"
 #include "device_bytes.h"
 #include "input.h"
 #include "link/link.h"
-#include "link/state.h"
 #include "razaziz.h"
 #include "razaziz_layout.h"
 #include "rb24sim.h"

@@ -43,4 +43,4 @@ LLVM_PROFILE_FILE=build-fuzz/coverage.profraw \
 llvm-profdata merge -o build-fuzz/coverage.profdata build-fuzz/coverage.profraw
 llvm-cov report ./build-fuzz/fuzz/razaziz_fuzz_coverage -instr-profile=build-fuzz/coverage.profdata \
   -show-region-summary=false -show-instantiation-summary=false \
-  src/link src/transfer src/regions src/platform
+  src/core src/link src/setup src/transfer src/regions src/platform

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "link/state.h"
+#include "core/state.h"
 #include "protocol/rb24_protocol.h"
 
 namespace razaziz::driver {

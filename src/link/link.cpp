@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/state.h"
 #include "link/driver.h"
-#include "link/state.h"
 
 namespace razaziz {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "link/state.h"
+#include "core/state.h"
 
 namespace razaziz {
 
@@ -22,9 +22,9 @@ bool open_link();
 // open_link closes it first.
 void close_link();
 
-// Loads the whole device into the shadow with one read,
-// allocating the shadow first where it is missing. False on failure; the
-// shadow then stays marked as not loaded.
+// Loads the whole device into the shadow with one read, allocating the
+// shadow first where it is missing. False on failure; the shadow then stays
+// marked as not loaded.
 bool load_shadow();
 
 // Frees the shadow.

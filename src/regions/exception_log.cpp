@@ -1,7 +1,7 @@
 // The exception log at the start of the SAS area, and its append,
 // vem_sram_writeexception: a count byte naming the slot written last (0 for
 // an empty log) and the slots after it, used as a ring.
-#include "link/library_lock.h"
+#include "core/library_lock.h"
 #include "razaziz_layout.h"
 #include "regions/sas_area.h"
 #include "transfer/block_transfer.h"

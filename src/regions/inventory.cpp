@@ -2,10 +2,10 @@
 // library's own part number and revision.
 #include <cstring>
 
+#include "core/setup_lock.h"
+#include "core/state.h"
 #include "link/driver.h"
 #include "link/link.h"
-#include "link/setup_lock.h"
-#include "link/state.h"
 #include "protocol/rb24_protocol.h"
 #include "razaziz.h"
 

@@ -3,10 +3,10 @@
 // size, reached by block offsets through the ordinary engines. It holds 4096
 // bytes before the sizes are computed after a registration and 8192 after,
 // when its upper half is the SAS area.
-#include "link/library_lock.h"
-#include "link/range.h"
-#include "link/setup_lock.h"
-#include "link/state.h"
+#include "core/library_lock.h"
+#include "core/range.h"
+#include "core/setup_lock.h"
+#include "core/state.h"
 #include "razaziz_layout.h"
 #include "regions/sas_area.h"
 #include "transfer/block_transfer.h"

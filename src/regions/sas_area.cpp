@@ -3,12 +3,12 @@
 // vem_sram_read_SAS and vem_sram_write_SAS.
 #include "regions/sas_area.h"
 
-#include "link/configure.h"
-#include "link/library_lock.h"
-#include "link/range.h"
-#include "link/registration.h"
-#include "link/state.h"
+#include "core/library_lock.h"
+#include "core/range.h"
+#include "core/registration.h"
+#include "core/state.h"
 #include "razaziz_layout.h"
+#include "setup/configure.h"
 #include "transfer/block_transfer.h"
 
 namespace razaziz {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "core/state.h"
 #include "link/link.h"
-#include "link/state.h"
 #include "razaziz_layout.h"
 
 namespace razaziz {

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/address_map.h"
-#include "link/library_lock.h"
+#include "core/address_map.h"
+#include "core/library_lock.h"
+#include "core/range.h"
+#include "core/state.h"
 #include "link/link.h"
-#include "link/range.h"
-#include "link/state.h"
 #include "transfer/block_transfer.h"
 #include "transfer/mirror_codec.h"
 #include "transfer/pieces.h"

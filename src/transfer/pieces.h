@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "link/address_map.h"
-#include "link/state.h"
+#include "core/address_map.h"
+#include "core/state.h"
 
 namespace razaziz {
 

@@ -17,11 +17,11 @@
 // A first, and their values must agree.
 #include <algorithm>
 
-#include "link/address_map.h"
-#include "link/library_lock.h"
+#include "core/address_map.h"
+#include "core/library_lock.h"
+#include "core/range.h"
+#include "core/state.h"
 #include "link/link.h"
-#include "link/range.h"
-#include "link/state.h"
 #include "razaziz_layout.h"
 #include "transfer/mirror_codec.h"
 

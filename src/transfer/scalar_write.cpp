@@ -17,11 +17,11 @@
 // the dual-bank layout bank B is written only after bank A succeeded.
 #include <cstring>
 
-#include "link/address_map.h"
-#include "link/library_lock.h"
+#include "core/address_map.h"
+#include "core/library_lock.h"
+#include "core/range.h"
+#include "core/state.h"
 #include "link/link.h"
-#include "link/range.h"
-#include "link/state.h"
 #include "razaziz_layout.h"
 #include "transfer/mirror_codec.h"
 

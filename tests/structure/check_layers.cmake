@@ -1,5 +1,6 @@
-# The layering of the source tree, checked on every include:
-#   regions -> transfer -> link -> platform -> protocol
+# The layering of the source tree, checked on every include. The library's
+# folders, each above those it may include:
+#   regions -> setup, transfer -> link -> core -> platform -> protocol
 # The simulator speaks only the driver protocol (and the control API of its
 # public header) besides its own headers, the reference kernel driver only
 # the protocol's C numbers (rb24_codes.h) besides its own; the record
@@ -15,14 +16,16 @@ set(rules
   "src/protocol|(protocol/rb24_codes\\.h|${public})"
   "src/platform|(platform/.*|protocol/.*|${public})"
   "src/platform/file_device|(platform/file_device/.*|platform/device_backend\\.h|protocol/.*|${public})"
-  "src/link|(link/.*|platform/.*|protocol/.*|razaziz_identity\\.h|${public})"
-  "src/transfer|(transfer/.*|link/.*|${public})"
-  "src/regions|(regions/.*|transfer/.*|link/.*|protocol/.*|${public})"
+  "src/core|(core/.*|platform/.*|razaziz_identity\\.h|${public})"
+  "src/link|(link/.*|core/.*|platform/.*|protocol/.*|${public})"
+  "src/setup|(setup/.*|link/.*|core/.*|${public})"
+  "src/transfer|(transfer/.*|link/.*|core/.*|${public})"
+  "src/regions|(regions/.*|setup/.*|transfer/.*|link/.*|core/.*|protocol/.*|${public})"
   "src/sim|(protocol/.*|rb24sim\\.h)"
   "driver|(protocol/rb24_codes\\.h)"
   "src/record|(razaziz_record\\.h|${public})"
   "tools|(razaziz_record\\.h|${public})"
-  "fuzz|(link/state\\.h|link/link\\.h|${public})")
+  "fuzz|(core/state\\.h|link/link\\.h|${public})")
 
 set(broken "")
 foreach(rule IN LISTS rules)

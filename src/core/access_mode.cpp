@@ -1,4 +1,4 @@
-#include "link/access_mode.h"
+#include "core/access_mode.h"
 
 namespace razaziz {
 

@@ -10,7 +10,7 @@
 // runs, so the calls that find it configured take no setup lock at all.
 #pragma once
 
-#include "link/state.h"
+#include "core/state.h"
 
 namespace razaziz {
 

@@ -1,12 +1,12 @@
 // Configuring and sizing the library: the work of vem_sram_access and
 // vem_sram_size, which the registration's configuring step shares. Callers
-// hold the setup lock (link/setup_lock.h).
+// hold the setup lock (core/setup_lock.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "link/state.h"
+#include "core/state.h"
 
 namespace razaziz {
 

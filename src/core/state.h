@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "link/access_mode.h"
+#include "core/access_mode.h"
 #include "platform/device_backend.h"
 #include "platform/platform.h"
 #include "razaziz_identity.h"
@@ -37,7 +37,7 @@ struct sram_state {
     char part_number[16] = RAZAZIZ_PART_NUMBER;
     char revision[8] = RAZAZIZ_REVISION;
 
-    SRWLOCK setup = SRWLOCK_INIT; // the setup lock (link/setup_lock.h), ready before any call
+    SRWLOCK setup = SRWLOCK_INIT; // the setup lock (core/setup_lock.h), ready before any call
     CRITICAL_SECTION lock{};      // re-entrant library lock, valid while lock_ready
     held_device device{};         // the one device the library holds, if any
     access_mode mode{};           // decoded mode byte of the latest vem_sram_access
@@ -62,7 +62,7 @@ struct sram_state {
     uint32_t usable_size{};
 
     // The SAS area was registered for the single-bank layouts, for the
-    // dual-bank layout (link/registration.h). Its base always follows the
+    // dual-bank layout (core/registration.h). Its base always follows the
     // device now open: the top of the device (of each bank), so that it
     // never lands in ordinary data of a device opened after the
     // registration.

@@ -1,16 +1,17 @@
 // Configuring and sizing the library: vem_sram_access and vem_sram_size.
 // Both hold the setup lock, but not the library lock: callers make them
 // while no other call of the library is in progress.
-#include "link/configure.h"
+#include "setup/configure.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "link/access_mode.h"
+#include "core/access_mode.h"
+#include "core/registration.h"
+#include "core/setup_lock.h"
+#include "core/state.h"
 #include "link/driver.h"
 #include "link/link.h"
-#include "link/registration.h"
-#include "link/setup_lock.h"
 #include "razaziz_layout.h"
 
 namespace razaziz {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "link/state.h"
+#include "core/state.h"
 #include "razaziz_layout.h"
 
 namespace razaziz {

@@ -5,7 +5,7 @@
 // as long as the library stays loaded.
 #pragma once
 
-#include "link/state.h"
+#include "core/state.h"
 #include "razaziz_layout.h"
 
 namespace razaziz {

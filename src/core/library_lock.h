@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "link/state.h"
+#include "core/state.h"
 
 namespace razaziz {
 

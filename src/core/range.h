@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "link/state.h"
+#include "core/state.h"
 
 namespace razaziz {
 

@@ -1,4 +1,4 @@
-#include "link/state.h"
+#include "core/state.h"
 
 namespace razaziz {
 
