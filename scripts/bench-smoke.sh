@@ -10,7 +10,7 @@ export WINEDEBUG=-all
 echo "== benchmarks"
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-for program in mirror_codec_bench transfer_bench; do
+for program in mirror_codec_bench transfer_bench device_file_bench; do
   "./build-bench/bench/$program" --quick >/dev/null
 done
 ./build-bench/bench/instruction_counts read >/dev/null

@@ -39,7 +39,7 @@ cmake -S . -B build-win-bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mi
 ninja -C build-win-bench >/dev/null
 
 echo "== timed, pinned to core $core"
-for program in transfer_bench mirror_codec_bench; do
+for program in transfer_bench mirror_codec_bench device_file_bench; do
   echo "   $program"
   "${pin[@]}" "build-bench/bench/$program" "${quick[@]}" --benchmark_format=json \
     --benchmark_out="$results/$program.json" --benchmark_out_format=json >/dev/null 2>&1
@@ -157,6 +157,33 @@ row("same, peak resident memory of sramctl, x the image's size (the largest of t
 
 print(f"\nSpeed goals (pinned to core {core}; ratios are medians of {rounds} of reference, "
       f"library, reference; the library chose the {chosen} kernel)\n")
+print("| what | ratio | goal | met |")
+print("|---|---|---|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+
+# Direct transfers on a device file in tmpfs (device_file_bench.cpp).
+files = ratios("device_file_bench")
+rows = []
+
+def on_files(prefix):  # plain 1M, 16M, then mirrored 1M, 16M
+    return [(files[f"{prefix}/file:{f}/layout:{l}"]["ratio"], files[f"{prefix}/file:{f}/layout:{l}"]["goal"])
+            for l in (0, 1) for f in (1 << 20, 16 << 20)]
+
+sides = "plain 1M / 16M, mirrored 1M / 16M files"
+row(f"direct block read through map, x memcpy of the device bytes, {sides}", on_files("mapped_read"))
+row(f"direct block write through map, x memcpy of the device bytes, {sides}", on_files("mapped_write"))
+row(f"direct block read by pread, x one pread of the device bytes, {sides}", on_files("file_read"))
+row(f"direct block write by pwrite, x one pwrite of the device bytes, {sides}", on_files("file_write"))
+configured = files["configure/16777216"]
+row("configuring with the shadow on a 16M file, and the release, x one pread of 16 MiB into a fresh "
+    "buffer", [(configured["ratio"], configured["goal"])])
+small = [files[f"small_write/{n}"] for n in (4096, 65536)]
+rows.append(("the size check before every write to a regular file: a direct plain 4K / 64K write by "
+             "pwrite x one pwrite (fstat and pwrite x pwrite alone)",
+             " / ".join(f"{w['ratio']:.2f} ({w['check']:.2f})" for w in small), "no goal", ""))
+
+print(f"\nDirect transfers on a device file in tmpfs (RAZAZIZ_DEVICE; the whole store from offset 0)\n")
 print("| what | ratio | goal | met |")
 print("|---|---|---|---|")
 for r in rows:
