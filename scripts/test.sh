@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds every target and runs every test, one
 # stage a line: the format check, the host builds of CMakePresets.json (gcc,
-# clang, ASan+UBSan, Release), the threads cases under ThreadSanitizer, the
-# fuzz target for a minute, the 32-bit Windows DLL under wine, then through
-# the reference kernel driver, the benchmarks (built and run once, briefly),
-# and the install with its downstream consumers. Any warning is an error;
-# any failure fails the run.
+# clang, ASan+UBSan, Release), the library's cases on a loop device (where
+# one can be made), the threads cases under ThreadSanitizer, the fuzz target
+# for a minute, the 32-bit Windows DLL under wine, then through the
+# reference kernel driver, the benchmarks (built and run once, briefly), and
+# the install with its downstream consumers. Any warning is an error; any
+# failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,7 @@ preset gcc
 preset clang
 preset asan
 preset release
+bash scripts/loop-device.sh # the library's cases on a real block device, from build/
 bash scripts/tsan.sh    # the threads tests under ThreadSanitizer
 bash scripts/fuzz.sh 60 # the fuzz target, for a minute
 

@@ -79,7 +79,7 @@ class layout_size : public sram_test, public ::testing::WithParamInterface<size_
 
 TEST_P(layout_size, IsTheUsableSizeOfTheLayout) {
     const size_case c = GetParam();
-    attach(c.device_size);
+    RAZAZIZ_ATTACH(c.device_size);
     ASSERT_EQ(sram().vem_sram_access(c.mode | SRAM_MODE_DIRECT), 0);
     EXPECT_EQ(sram().vem_sram_size(), c.usable);
 }

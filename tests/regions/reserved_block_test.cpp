@@ -128,7 +128,7 @@ TEST_F(reserved_block_cases, BlockStartingBelowOffsetZero) {
     for (const uint32_t device : {4096u, 4097u}) {
         SCOPED_TRACE("device of " + std::to_string(device) + " bytes");
         reload();
-        attach(device);
+        RAZAZIZ_ATTACH(device);
         configure(SRAM_MODE_DIRECT);
         ASSERT_EQ(sram().vem_sas_registration(), 0);
         const int32_t usable = sram().vem_sram_size();

@@ -293,7 +293,7 @@ class small_device : public region_test, public ::testing::WithParamInterface<de
 // one area registers at base 0, and the usable size never wraps.
 TEST_P(small_device, RegistersOnlyWhereTheAreaFits) {
     const device_case c = GetParam();
-    attach(c.device);
+    RAZAZIZ_ATTACH(c.device);
     poke(0, pattern(c.device, 1));
     configure(c.mode);
     ASSERT_EQ(sram().vem_sas_registration(), 0);

@@ -8,14 +8,34 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace {
+
+// A block device holds whole sectors.
+constexpr uint32_t sector_size = 512;
+
+[[noreturn]] void give_up(const std::string &why) {
+    std::fprintf(stderr, "RAZAZIZ_TEST_DEVICE=loop: %s\n", why.c_str());
+    std::abort();
+}
+
+} // namespace
+
 device_file::device_file(const std::string &kind)
-    : in_memory_(kind == "memfd"), mapped_(kind == "mapped") {
-    if (kind != "file" && kind != "memfd" && kind != "mapped") {
-        std::fprintf(stderr, "RAZAZIZ_TEST_DEVICE=%s: give file, memfd or mapped\n", kind.c_str());
+    : in_memory_(kind == "memfd"), mapped_(kind == "mapped"), on_loop_(kind == "loop") {
+    if (kind != "file" && kind != "memfd" && kind != "mapped" && kind != "loop") {
+        std::fprintf(stderr, "RAZAZIZ_TEST_DEVICE=%s: give file, memfd, mapped or loop\n",
+                     kind.c_str());
         std::abort();
     }
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "razaziz_device_XXXXXX").string();
+    std::string why;
+    if (on_loop_ && !loop_devices_available(why))
+        give_up(why);
+    // A loop device's backing file in memory, where the file system has one:
+    // each of its writes reaches the backing file within the call.
+    const std::filesystem::path folder = on_loop_ && access("/dev/shm", W_OK) == 0
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    std::string pattern = (folder / "razaziz_device_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("razaziz_device folder");
         std::abort();
@@ -30,7 +50,9 @@ device_file::~device_file() {
 }
 
 void device_file::drop() {
-    if (fd_ >= 0)
+    if (on_loop_)
+        loop_.release();
+    else if (fd_ >= 0)
         close(fd_);
     if (!in_memory_ && !path_.empty())
         unlink(path_.c_str());
@@ -51,7 +73,18 @@ void device_file::attach(uint32_t size) {
     ASSERT_GE(fd_, 0) << path_;
     ASSERT_EQ(ftruncate(fd_, size), 0);
     size_ = size;
-    setenv("RAZAZIZ_DEVICE", path_.c_str(), 1);
+    if (on_loop_) {
+        close(fd_);
+        std::string why;
+        if (!loop_.attach(path_, why))
+            give_up(why);
+        fd_ = loop_.fd();
+    }
+    setenv("RAZAZIZ_DEVICE", on_loop_ ? loop_.path().c_str() : path_.c_str(), 1);
+}
+
+bool device_file::holds(uint32_t size) const {
+    return !on_loop_ || size % sector_size == 0;
 }
 
 uint32_t device_file::clamped(uint32_t offset, uint32_t length) const {

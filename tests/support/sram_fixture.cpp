@@ -36,6 +36,10 @@ void sram_test::fail_request(uint32_t request, uint32_t nth) {
     device_under_test().fail_request(request, nth);
 }
 
+bool sram_test::can_attach(uint32_t size) {
+    return device_under_test().holds(size);
+}
+
 void sram_test::reload() {
     release_and_unload();
     api_ = &load_razaziz();

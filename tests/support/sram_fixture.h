@@ -34,6 +34,9 @@ class sram_test : public ::testing::Test {
     // The nth next request of that kind (RB24SIM_GET_SIZE to RB24SIM_WRITE)
     // fails once, on the simulated driver or the reference driver alike.
     static void fail_request(uint32_t request, uint32_t nth);
+    // False where a device of size bytes cannot be made: cases that need one
+    // then skip (RAZAZIZ_ATTACH).
+    static bool can_attach(uint32_t size);
 
     // The library's functions: sram().vem_sram_read(...).
     const razaziz_api &sram() const { return *api_; }
@@ -74,6 +77,15 @@ class sram_test : public ::testing::Test {
     do {                                                                                           \
         if (!sram_test::can_fail_requests())                                                       \
             GTEST_SKIP() << "needs a driver that fails requests";                                  \
+    } while (0)
+
+// attach(size) in a case, which skips where no device of that size can be
+// made (a block device holds whole 512-byte sectors).
+#define RAZAZIZ_ATTACH(size)                                                                       \
+    do {                                                                                           \
+        if (!sram_test::can_attach(size))                                                          \
+            GTEST_SKIP() << "no device of the size the case needs here";                           \
+        attach(size);                                                                              \
     } while (0)
 
 // The device image of the mirrored layout for the given logical bytes.

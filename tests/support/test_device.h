@@ -7,6 +7,7 @@
 //   file     a regular file
 //   memfd    an in-memory file (memfd_create), named /proc/self/fd/N
 //   mapped   a regular file in the mapped mode (RAZAZIZ_DEVICE_OPTIONS=map)
+//   loop     a loop device (a block device, made as root) over a regular file
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,9 @@ class test_device {
     // The nth next request of that kind (enum rb24sim_request, GET_SIZE to
     // WRITE), counted from now, fails once: nothing moves.
     virtual void fail_request(uint32_t request, uint32_t nth) const = 0;
+    // Whether a device of size bytes can be made: a block device holds
+    // whole sectors.
+    virtual bool holds(uint32_t) const { return true; }
     // A fresh zeroed device of size bytes: the one the library opens next.
     virtual void attach(uint32_t size) = 0;
     // The device's bytes, untraced, clamped to the device.
