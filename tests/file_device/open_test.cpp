@@ -52,7 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string &f) { return write_file(f + "/device", bytes(64)); }, "snyc"},
         refusal{"an option among known ones",
                 [](const std::string &f) { return write_file(f + "/device", bytes(64)); },
-                "sync,fast"}),
+                "sync,fast"},
+        refusal{"an empty option between two",
+                [](const std::string &f) { return write_file(f + "/device", bytes(64)); },
+                "map,,sync"},
+        refusal{"an empty option at the end",
+                [](const std::string &f) { return write_file(f + "/device", bytes(64)); }, "sync,"},
+        refusal{"an empty option at the start",
+                [](const std::string &f) { return write_file(f + "/device", bytes(64)); }, ",map"},
+        refusal{"a comma alone",
+                [](const std::string &f) { return write_file(f + "/device", bytes(64)); }, ","}),
     by_what());
 
 // Root may open any file: a child process without its privileges tries.
@@ -67,6 +76,15 @@ TEST_F(opening, FileWithoutPermissionIsRefused) {
         return open_named(path, nullptr) == nullptr ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
+}
+
+TEST_F(opening, KnownOptionsInAnyOrder) {
+    const std::string path = make_file("device", bytes(64));
+    for (const char *options : {"", "map", "sync", "map,sync", "sync,map", "sync,sync"}) {
+        const razaziz::device_handle handle = open(path, options);
+        ASSERT_NE(handle, nullptr) << options;
+        close(handle);
+    }
 }
 
 TEST_F(opening, OneDeviceFileAtATime) {

@@ -14,21 +14,20 @@ bool is_word(const char *word, size_t length, const char *name) {
 
 bool parse_options(const char *text, device_options &options) {
     options = {};
-    if (text == nullptr)
+    if (text == nullptr || *text == '\0')
         return true;
-    for (const char *word = text; *word != '\0';) {
+    for (const char *word = text;; ++word) {
         const size_t length = std::strcspn(word, ",");
         if (is_word(word, length, "map"))
             options.mapped = true;
         else if (is_word(word, length, "sync"))
             options.sync = true;
-        else if (length != 0)
+        else
             return false;
         word += length;
-        if (*word == ',')
-            ++word;
+        if (*word == '\0')
+            return true;
     }
-    return true;
 }
 
 } // namespace razaziz::file_device

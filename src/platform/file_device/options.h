@@ -12,7 +12,8 @@ struct device_options {
 };
 
 // Words joined by commas; null or empty is the defaults. False on a word it
-// does not know: a misspelt "sync" must not quietly lose durability.
+// does not know, an empty one among them too ("map,,sync", "sync,"): a
+// misspelt "sync" must not quietly lose durability.
 bool parse_options(const char *text, device_options &options);
 
 } // namespace razaziz::file_device
