@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_device/bus_guard.h"
 #include "platform/file_device/mapped_words.h"
 #include "platform/file_device/system_calls.h"
 
@@ -48,13 +50,18 @@ off_t file_offset(uint32_t offset, uint32_t done) {
 // mapped uncached, and the fence keeps the compiler and the processor from
 // holding any back. The read of the last word written returns only after
 // the posted writes before it reached the device, as a PCI device orders
-// them. A regular file mapped so has taken the bytes into its pages; the
-// sync option then writes those pages to storage.
-bool settle_mapped_write(const open_device &device, uint32_t offset, uint32_t length) {
+// them. A regular file or a block device mapped so has taken the bytes
+// into its pages.
+void store_mapped(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t length) {
+    write_words(device.words, offset, src, length);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    const uint32_t last_word = (offset + length - 1) / 4;
-    static_cast<void>(device.words[last_word]);
-    if (!device.options.sync)
+    static_cast<void>(device.words[(offset + length - 1) / 4]);
+}
+
+// The pages of a mapped write on storage: with the sync option, and on a
+// block device, whose pages otherwise wait for write-back.
+bool sync_mapped(const open_device &device, uint32_t offset, uint32_t length) {
+    if (!device.options.sync && !device.caches_writes)
         return true;
     const auto page = static_cast<uint32_t>(sysconf(_SC_PAGESIZE));
     const uint32_t first_page = offset - offset % page;
@@ -63,15 +70,26 @@ bool settle_mapped_write(const open_device &device, uint32_t offset, uint32_t le
                        MS_SYNC) == 0;
 }
 
+// A write reaches no further than the file's end as it is now: a regular
+// file cut shorter while held would grow back under a pwrite past its new
+// end, so such a write fails before anything is stored. The size is asked
+// just before the write; a cut that comes between the two is not seen.
+bool within_file(const open_device &device, uint32_t offset, uint32_t length) {
+    if (!device.may_shrink)
+        return true;
+    struct stat now {};
+    return calls.fstat(device.fd, &now) == 0 &&
+           uint64_t{offset} + length <= static_cast<uint64_t>(now.st_size);
+}
+
 } // namespace
 
 bool read_device(const open_device &device, uint32_t offset, uint8_t *dst, uint32_t length,
                  uint32_t &moved) {
     const uint32_t wanted = on_device(device, offset, length);
     if (device.words != nullptr) {
-        read_words(device.words, offset, dst, wanted);
-        moved = wanted;
-        return true;
+        moved = guarded([&] { read_words(device.words, offset, dst, wanted); }) ? wanted : 0;
+        return moved == wanted;
     }
     return move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
         return calls.pread(device.fd, dst + done, left, file_offset(offset, done));
@@ -81,17 +99,18 @@ bool read_device(const open_device &device, uint32_t offset, uint8_t *dst, uint3
 bool write_device(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t length,
                   uint32_t &moved) {
     const uint32_t wanted = on_device(device, offset, length);
+    moved = 0;
+    if (wanted == 0)
+        return true;
     if (device.words != nullptr) {
+        if (!guarded([&] { store_mapped(device, offset, src, wanted); }) ||
+            !sync_mapped(device, offset, wanted))
+            return false;
         moved = wanted;
-        if (wanted == 0)
-            return true;
-        write_words(device.words, offset, src, wanted);
-        if (settle_mapped_write(device, offset, wanted))
-            return true;
-        moved = 0;
-        return false;
+        return true;
     }
-    if (!move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
+    if (!within_file(device, offset, wanted) ||
+        !move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
             return calls.pwrite(device.fd, src + done, left, file_offset(offset, done));
         }))
         return false;

@@ -15,6 +15,12 @@ struct open_device {
     int fd = -1;       // -1 while no file is open
     uint32_t size = 0; // device bytes: the file's, at most the 2^32 - 1 a size reply holds
     device_options options{};
+    // A regular file, which may be cut shorter while it is held: a pwrite
+    // past its new end would grow it back, so each write checks its size.
+    bool may_shrink = false;
+    // A block device, whose writes wait in the page cache until write-back:
+    // opened O_DSYNC, and in the mapped mode every write's pages synced.
+    bool caches_writes = false;
     volatile uint32_t *words = nullptr; // the mapped mode's mapping of the whole device
     inventory_texts texts{};            // the inventory reply's texts, NUL-terminated
 };

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_device/bus_guard.h"
 #include "platform/file_device/identity.h"
 #include "platform/file_device/open_device.h"
 
@@ -37,13 +38,31 @@ uint64_t file_size(int fd, const struct stat &file) {
 }
 
 // The whole device, mapped shared so that every store reaches the file or
-// the resource itself.
+// the resource itself. A regular file's blocks are reserved first where its
+// file system can: a store into a hole would need a block, and finds none
+// on a full file system. Where they cannot be reserved (no space now, no
+// fallocate there, as on a memory resource) the bus guard fails such a
+// store instead.
 bool map_device(open_device &device) {
+    if (device.may_shrink)
+        static_cast<void>(fallocate(device.fd, 0, 0, device.size));
     void *mapping = mmap(nullptr, device.size, PROT_READ | PROT_WRITE, MAP_SHARED, device.fd, 0);
     if (mapping == MAP_FAILED)
         return false;
     device.words = static_cast<volatile uint32_t *>(mapping);
+    guard_mapping(mapping, device.size);
     return true;
+}
+
+// A block device's writes otherwise wait in the page cache, where an error
+// at write-back reaches nobody: O_DSYNC has each write reach the device
+// before it returns, or fail. The kind of file decides, asked before the
+// open and checked after it.
+int open_flags(const char *path) {
+    struct stat named {};
+    const bool block = stat(path, &named) == 0 && S_ISBLK(named.st_mode);
+    // O_RDWR refuses a directory; no O_CREAT, so a missing file stays missing.
+    return O_RDWR | O_CLOEXEC | O_NOCTTY | (block ? O_DSYNC : 0);
 }
 
 } // namespace
@@ -51,15 +70,18 @@ bool map_device(open_device &device) {
 bool open_file(const char *path, const device_options &options, open_device &device) {
     device = open_device{};
     device.options = options;
-    // O_RDWR refuses a directory; no O_CREAT, so a missing file stays missing.
-    device.fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOCTTY);
+    const int flags = open_flags(path);
+    device.fd = ::open(path, flags);
     if (device.fd < 0)
         return false;
     struct stat file {};
     // The lock belongs to this open file: it stays with a duplicate of the
     // descriptor or a child made by fork, and goes when the last of them
     // closes; another open of the file, in any process, is refused.
-    bool usable = flock(device.fd, LOCK_EX | LOCK_NB) == 0 && fstat(device.fd, &file) == 0;
+    bool usable = flock(device.fd, LOCK_EX | LOCK_NB) == 0 && fstat(device.fd, &file) == 0 &&
+                  S_ISBLK(file.st_mode) == ((flags & O_DSYNC) != 0);
+    device.may_shrink = S_ISREG(file.st_mode);
+    device.caches_writes = S_ISBLK(file.st_mode);
     if (usable) {
         constexpr uint64_t largest = UINT32_MAX; // what a size reply can tell
         const uint64_t bytes = file_size(device.fd, file);
@@ -76,8 +98,10 @@ bool open_file(const char *path, const device_options &options, open_device &dev
 }
 
 void close_file(open_device &device) {
-    if (device.words != nullptr)
+    if (device.words != nullptr) {
+        unguard_mapping();
         munmap(const_cast<uint32_t *>(device.words), device.size);
+    }
     // Linux gives the descriptor back even when close reports an error.
     if (device.fd >= 0)
         ::close(device.fd);
