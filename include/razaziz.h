@@ -83,8 +83,12 @@
  *   to the release, and a second process is refused meanwhile, as by an
  *   exclusive driver. A file that is missing, not readable and writable, a
  *   directory, empty or held is no device; a transfer the file fails is the
- *   function's failure. Without RAZAZIZ_DEVICE the simulated driver serves
- *   (rb24sim.h).
+ *   function's failure, one past the end of a file cut shorter while held
+ *   too (the file never grows back). With "map" the library installs a
+ *   SIGBUS handler at the first open that fails such a transfer instead of
+ *   ending the process, and passes every other SIGBUS on to the handler it
+ *   replaced. Writes to a block device reach it within the call. Without
+ *   RAZAZIZ_DEVICE the simulated driver serves (rb24sim.h).
  *
  * Results
  *   block transfers    the length on success, 0 on refusal or failure. A
