@@ -66,10 +66,11 @@ class made_device {
             why = "cannot make " + name_;
             return false;
         }
-        if (kind.block && !(loop_.attach(name_, why)))
+        if (!kind.block)
+            return true;
+        if (!loop_.attach(name_, why))
             return false;
-        if (kind.block)
-            name_ = loop_.path();
+        name_ = loop_.path();
         return true;
     }
 
@@ -113,19 +114,11 @@ class device_under_faults : public file_device_case,
             << why;
     }
 
-    // A freshly loaded library whose device is the one made, with options
-    // after the kind's own (map for a mapped kind).
-    const razaziz_api &load(const std::string &options = "") {
-        std::string words = GetParam().mapped ? "map" : "";
-        if (!options.empty())
-            words += (words.empty() ? "" : ",") + options;
-        setenv("RAZAZIZ_DEVICE", device_.name().c_str(), 1);
-        setenv("RAZAZIZ_DEVICE_OPTIONS", words.c_str(), 1);
-        api_ = &load_razaziz();
-        return *api_;
-    }
+    // A freshly loaded library whose device is the one made, with the
+    // kind's options (map for a mapped kind).
+    const razaziz_api &load() { return load_with_words(GetParam().mapped ? "map" : ""); }
 
-    // The library loaded afresh on the device with the exact option words.
+    // The same with the option words given.
     const razaziz_api &load_with_words(const char *words) {
         setenv("RAZAZIZ_DEVICE", device_.name().c_str(), 1);
         setenv("RAZAZIZ_DEVICE_OPTIONS", words, 1);
@@ -161,6 +154,8 @@ class cut_shorter : public device_under_faults {
     // and the file never grows back; transfers below the end go on.
     void transfers_past_the_new_end_fail(uint32_t mode) {
         make(full_size);
+        if (HasFatalFailure())
+            return;
         device_.fill(0, pattern(full_size));
         const razaziz_api &sram = load();
         ASSERT_EQ(sram.vem_sram_access(mode), 0);

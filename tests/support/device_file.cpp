@@ -30,8 +30,9 @@ device_file::device_file(const std::string &kind)
     std::string why;
     if (on_loop_ && !loop_devices_available(why))
         give_up(why);
-    // A loop device's backing file in memory, where the file system has one:
-    // each of its writes reaches the backing file within the call.
+    // A loop device's backing file in memory where there is a tmpfs: the
+    // library's writes to a block device wait for the device, which then
+    // costs no disk.
     const std::filesystem::path folder = on_loop_ && access("/dev/shm", W_OK) == 0
                                              ? std::filesystem::path("/dev/shm")
                                              : std::filesystem::temp_directory_path();
