@@ -91,7 +91,10 @@ enum rb24sim_fault {
                            (nonzero), position unchanged */
     RB24SIM_SHORT = 3,  /* READ/WRITE: the call succeeds and moves only the first `value` bytes
                            (value < asked) */
-    RB24SIM_SIZE = 4    /* GET_SIZE: the call succeeds and reports `value` as the size */
+    RB24SIM_SIZE = 4,   /* GET_SIZE: the call succeeds and reports `value` as the size */
+    RB24SIM_TORN = 5    /* WRITE: the first `value` bytes are stored (value < asked), then the
+                           call reports failure; the position is unchanged and the device
+                           answers on, as after a fault the driver outlives */
 };
 
 struct rb24sim_event {

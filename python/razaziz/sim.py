@@ -44,6 +44,7 @@ class Fault(enum.IntEnum):
     STATUS = 2  # SET_OFFSET succeeds with status output `value` (nonzero)
     SHORT = 3  # READ/WRITE succeed but move only `value` bytes
     SIZE = 4  # GET_SIZE succeeds and reports `value` as the size
+    TORN = 5  # WRITE stores the first `value` bytes, then reports failure
 
 
 class rb24sim_event(Structure):

@@ -52,14 +52,15 @@ int transfer(uint32_t request, intptr_t handle, uint8_t *read_to, const uint8_t 
         // A live handle (find skips dead ones) exists only while its device does.
         rb24sim::device &dev = *state->dev;
         uint32_t moved = dev.available(open->position, length);
-        if (rb24sim::fired_as(fault, RB24SIM_SHORT)) {
+        const bool torn = rb24sim::fired_as(fault, RB24SIM_TORN);
+        if (torn || rb24sim::fired_as(fault, RB24SIM_SHORT)) {
             moved = std::min(moved, fault.value);
         }
         bool stored = true;
         if (writing) {
-            // A write cut by a power loss stores its first bytes and fails.
+            // A write cut by a power loss, or torn, stores its first bytes and fails.
             const uint32_t admitted = state->power.admit_write(moved);
-            stored = dev.write(open->position, write_from, admitted) && admitted == moved;
+            stored = dev.write(open->position, write_from, admitted) && admitted == moved && !torn;
         } else {
             dev.read(open->position, read_to, moved);
         }

@@ -16,6 +16,8 @@ bool fault_applies(uint32_t request, uint32_t kind, uint32_t value) {
         return request == RB24SIM_SET_OFFSET && value != 0;
     case RB24SIM_SHORT:
         return request == RB24SIM_READ || request == RB24SIM_WRITE;
+    case RB24SIM_TORN:
+        return request == RB24SIM_WRITE;
     case RB24SIM_SIZE:
         return request == RB24SIM_GET_SIZE;
     default:

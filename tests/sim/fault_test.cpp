@@ -193,6 +193,21 @@ INSTANTIATE_TEST_SUITE_P(transfers, short_fault_test,
                                            short_case{RB24SIM_WRITE, 250, 16, 3, 3},
                                            short_case{RB24SIM_WRITE, 250, 16, 10, 6}));
 
+// A torn write stores its first bytes and fails; the handle answers on,
+// at the position it had.
+TEST_F(fault_test, a_torn_write_stores_its_first_bytes_and_fails) {
+    const std::vector<uint8_t> before = peek(0, sim_test::device_size);
+    rb24sim_inject(RB24SIM_WRITE, 1, RB24SIM_TORN, 3);
+    const std::vector<uint8_t> sent = counting_bytes(8, 0x40);
+    const moved result = write(handle, sent);
+    EXPECT_EQ(result.ok, 0);
+    EXPECT_EQ(result.count, 0u);
+    EXPECT_EQ(position(), start);
+    std::vector<uint8_t> expected = before;
+    std::copy_n(sent.begin(), 3, expected.begin() + start);
+    EXPECT_EQ(peek(0, sim_test::device_size), expected);
+}
+
 // Reads four bytes and says how the call went: 'F' failed, else the count.
 char read_outcome(intptr_t handle) {
     std::vector<uint8_t> bytes(4);
@@ -260,7 +275,8 @@ TEST_F(fault_test, faults_that_cannot_apply_are_not_armed) {
         {RB24SIM_GET_INVENTORY, 1, RB24SIM_SIZE, 1},
         {RB24SIM_READ, 0, RB24SIM_FAIL, 0},
         {RB24SIM_READ, 1, 0, 0},
-        {RB24SIM_READ, 1, 5, 0},
+        {RB24SIM_READ, 1, RB24SIM_TORN, 1},
+        {RB24SIM_READ, 1, 6, 0},
         {0, 1, RB24SIM_FAIL, 0},
         {8, 1, RB24SIM_FAIL, 0},
     };
