@@ -7,8 +7,8 @@
 //   - no device byte changed outside the bytes the call may write
 //     (device_bytes.h);
 //   - while the shadow is loaded it equals the device, but for bytes the
-//     device changed behind the library (pokes, stuck bytes) and bytes of a
-//     write that a power loss cut;
+//     device changed behind the library (pokes, stuck bytes): a failed or
+//     cut write leaves it equal, or no longer loaded;
 // and at the end, reads from the shadow equal direct reads after
 // reconfiguring. A finding aborts with its reason; ASan and UBSan report the
 // rest.
@@ -301,7 +301,7 @@ void session::simulator_step(op what, input &in) {
     case op_fault: {
         const uint32_t request = 1 + in.byte() % RB24SIM_CLOSE;
         const uint32_t nth = 1 + in.byte() % 4;
-        const uint32_t kind = 1 + in.byte() % RB24SIM_SIZE;
+        const uint32_t kind = 1 + in.byte() % RB24SIM_TORN;
         rb24sim_inject(request, nth, kind, edge_value(in, sizes()));
         return;
     }
@@ -377,7 +377,6 @@ void session::step(input &in, uint32_t call) {
         return;
     }
     const std::vector<uint8_t> before = device();
-    const bool powered = rb24sim_has_power() != 0;
     may_write_.assign(size_, 0);
     rb24sim_clear_trace();
     library_call(what, in, call);
@@ -387,9 +386,6 @@ void session::step(input &in, uint32_t call) {
     for (uint32_t i = 0; i < size_; ++i)
         if (after[i] != before[i] && !may_write_[i])
             finding("a device byte changed outside the call's own", call);
-    if (powered && !rb24sim_has_power()) // a cut write: the device took bytes the shadow did not
-        for (uint32_t i = 0; i < size_; ++i)
-            apart_[i] |= may_write_[i];
     check_shadow(after, call);
 }
 

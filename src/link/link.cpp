@@ -97,19 +97,42 @@ bool read_back(uint32_t device_offset, void *dst, uint32_t length) {
     return true;
 }
 
-bool device_write_counted(uint32_t device_offset, const void *src, uint32_t length,
-                          uint32_t &count) {
-    count = 0;
+namespace {
+
+bool write_whole(uint32_t device_offset, const void *src, uint32_t length) {
     if (!open_link())
         return false;
+    uint32_t count = 0;
     return driver::write_at(state.device, device_offset, src, length, count) && count == length;
 }
 
+// After a failed or short write: the device's bytes of its range, whatever
+// it took, into the shadow; when they cannot be read the shadow no longer
+// tells the device's bytes, and the library stops serving until it is
+// configured again. Calls waiting for the library lock then refuse too.
+void reread_into_shadow(uint32_t device_offset, uint32_t length) {
+    if (!state.shadow_loaded || device_read(device_offset, state.shadow + device_offset, length))
+        return;
+    state.shadow_loaded = false;
+    state.configured.store(false, std::memory_order_relaxed);
+}
+
+} // namespace
+
 bool device_write(uint32_t device_offset, const void *src, uint32_t length) {
-    uint32_t count = 0;
-    const bool ok = device_write_counted(device_offset, src, length, count);
-    shadow_put(device_offset, count, src);
-    return ok;
+    if (!write_whole(device_offset, src, length)) {
+        reread_into_shadow(device_offset, length);
+        return false;
+    }
+    shadow_put(device_offset, length, src);
+    return true;
+}
+
+bool write_from_shadow(uint32_t device_offset, uint32_t length) {
+    if (write_whole(device_offset, state.shadow + device_offset, length))
+        return true;
+    reread_into_shadow(device_offset, length);
+    return false;
 }
 
 } // namespace razaziz

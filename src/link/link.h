@@ -85,12 +85,23 @@ inline const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_
 
 // A read-back of written bytes: from the device, then into the shadow.
 bool read_back(uint32_t device_offset, void *dst, uint32_t length);
-// To the device; the shadow takes exactly the bytes the driver reported
-// written.
+
+// Writes keep the shadow equal to the device. A write that succeeds puts
+// its bytes there; one that fails or comes back short reads its range from
+// the device into the shadow, whatever the device took of it. When that
+// read fails too, the library no longer vouches for its shadow: the shadow
+// is marked not loaded and the library not configured, so every call that
+// takes the library lock refuses until vem_sram_access loads it afresh.
+
+// Writes go through the shadow itself while it is loaded: the bytes are
+// put together in it and the device takes them from there.
+inline bool writes_through_shadow() {
+    return state.shadow_loaded;
+}
+// To the device from src; the shadow takes the bytes once they are written.
 bool device_write(uint32_t device_offset, const void *src, uint32_t length);
-// To the device, the shadow left to the caller, which puts into it exactly
-// the count bytes the driver reported written (0 when the write failed).
-bool device_write_counted(uint32_t device_offset, const void *src, uint32_t length,
-                          uint32_t &count);
+// To the device from the shadow's own bytes at device_offset, which the
+// caller put there (writes_through_shadow).
+bool write_from_shadow(uint32_t device_offset, uint32_t length);
 
 } // namespace razaziz

@@ -2,8 +2,11 @@
 // block_write, which writes one range of one bank. A mirrored range is
 // written as its pieces: the lead edge double-word (read from the device,
 // the byte merged into both copies, written back), the word run in one
-// transfer, and the tail edge likewise. The shadow takes every byte the
-// device took.
+// transfer, and the tail edge likewise. While the shadow is loaded the
+// run's double-words (the plain layout's bytes) are put together in it and
+// the device takes them from there; a write that fails is followed by a
+// read of its range into the shadow (link.h), so that the shadow holds
+// what the device holds.
 #include <algorithm>
 #include <cstring>
 
@@ -29,35 +32,43 @@ bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&e
     return device_write(device_offset, edge, dword_bytes);
 }
 
-// Runs of this many words or more are encoded into the shadow with stores
-// past the caches: 8 MiB of double-words, more than a run's shadow bytes
-// that any cache keeps for the next read.
-constexpr uint32_t streamed_run_words = 2u << 20;
-
-// The shadow takes a whole run by encoding the source words again, which
-// reads half the bytes that copying the staged double-words would; a
-// short write's bytes are copied.
-void shadow_put_run(uint32_t at, const uint8_t *stage, const uint8_t *src, uint32_t n,
-                    uint32_t count) {
-    if (count != dword_bytes * n || state.shadow == nullptr)
-        shadow_put(at, count, stage);
-    else if (n >= streamed_run_words)
-        encode_words_streaming(src, state.shadow + at, n);
-    else
+// The run's double-words are encoded where the device takes them from:
+// into the shadow itself while it is loaded, so that keeping the shadow
+// costs no pass of its own, else into staging.
+bool write_words(uint32_t at, const uint8_t *src, uint32_t n) {
+    if (writes_through_shadow()) {
         encode_words(src, state.shadow + at, n);
+        return write_from_shadow(at, dword_bytes * n);
+    }
+    uint8_t *stage = staging_for(at);
+    encode_words(src, stage, n);
+    return device_write(at, stage, dword_bytes * n);
 }
 
 bool write_run(const pieces &p, const uint8_t *src) {
     for (uint32_t done = 0; done < p.words;) {
         const uint32_t n = std::min(span_dwords, p.words - done);
-        const uint32_t at = p.run_offset() + dword_bytes * done;
-        uint8_t *stage = staging_for(at);
-        encode_words(src + 2 * done, stage, n);
-        uint32_t count = 0;
-        const bool written = device_write_counted(at, stage, dword_bytes * n, count);
-        shadow_put_run(at, stage, src + 2 * done, n, count);
-        if (!written)
+        if (!write_words(p.run_offset() + dword_bytes * done, src + 2 * done, n))
             return false;
+        done += n;
+    }
+    return true;
+}
+
+// Reads back the length bytes a pass wrote from first on, into staging,
+// and compares them with the shadow, which holds them as written. A span
+// that differs goes into the shadow as the device returned it.
+bool verify_against_shadow(uint32_t first, uint32_t length) {
+    for (uint32_t done = 0; done < length;) {
+        const uint32_t n = std::min(scratch_size, length - done);
+        const uint32_t at = first + done;
+        uint8_t *stage = staging_for(at);
+        if (!device_read(at, stage, n))
+            return false;
+        if (std::memcmp(stage, state.shadow + at, n) != 0) {
+            shadow_put(at, n, stage);
+            return false;
+        }
         done += n;
     }
     return true;
@@ -90,6 +101,8 @@ bool span_holds(const pieces &p, const uint8_t *dwords, uint32_t begin, uint32_t
 // Reads back every double-word the pass wrote and compares both copies.
 bool verify_mirrored(const pieces &p, const uint8_t *src, const uint8_t *lead,
                      const uint8_t *tail) {
+    if (writes_through_shadow())
+        return verify_against_shadow(p.first, dword_bytes * p.dwords);
     return for_each_span(p, [&](uint32_t begin, uint32_t end, uint32_t at) {
         uint8_t *stage = staging_for(at);
         return read_back(at, stage, dword_bytes * (end - begin)) &&
@@ -113,6 +126,8 @@ uint32_t mirrored_write(uint32_t offset, const uint8_t *src, uint32_t length) {
 }
 
 bool verify_plain(uint32_t offset, const uint8_t *src, uint32_t length) {
+    if (writes_through_shadow())
+        return verify_against_shadow(offset, length);
     for (uint32_t done = 0; done < length;) {
         const uint32_t n = std::min(scratch_size, length - done);
         uint8_t *stage = staging_for(offset + done);
@@ -123,8 +138,17 @@ bool verify_plain(uint32_t offset, const uint8_t *src, uint32_t length) {
     return true;
 }
 
+// Through the shadow while it is loaded, as a mirrored run; else straight
+// from the caller's bytes.
+bool write_plain_bytes(uint32_t offset, const uint8_t *src, uint32_t length) {
+    if (!writes_through_shadow())
+        return device_write(offset, src, length);
+    shadow_put(offset, length, src);
+    return write_from_shadow(offset, length);
+}
+
 uint32_t plain_write(uint32_t offset, const uint8_t *src, uint32_t length) {
-    if (!device_write(offset, src, length))
+    if (!write_plain_bytes(offset, src, length))
         return 0;
     if (state.mode.verifies && !verify_plain(offset, src, length))
         return 0;

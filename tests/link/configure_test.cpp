@@ -388,26 +388,7 @@ TEST_F(configure_test, UnconfiguredLibraryRefusesEverything) {
     RAZAZIZ_NEEDS_SIMULATOR();
     auto expect_refused = [&](const char *when) {
         SCOPED_TRACE(when);
-        forget_requests();
-        uint8_t buffer[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        const razaziz_api &s = sram();
-        EXPECT_EQ(s.vem_sram_read(0, buffer, 4), 0);
-        EXPECT_EQ(s.vem_sram_write(0, buffer, 4), 0);
-        EXPECT_EQ(s.vem_sram_readbyte(0), 0xFF);
-        EXPECT_EQ(s.vem_sram_readword(0), -1);
-        EXPECT_EQ(s.vem_sram_readdword(0), -1);
-        EXPECT_EQ(s.vem_sram_writebyte(0, 1), 0xFF);
-        EXPECT_EQ(s.vem_sram_writeword(0, 1), 0xFF);
-        EXPECT_EQ(s.vem_sram_writedword(0, 1), 0xFF);
-        EXPECT_EQ(s.vem_res_mem_registration(), 0);
-        EXPECT_EQ(s.vem_sram_writeexception(9), 0);
-        EXPECT_EQ(s.vem_sram_read_SAS(0, buffer, 4), 0);
-        EXPECT_EQ(s.vem_sram_write_SAS(0, buffer, 4), 0);
-        EXPECT_EQ(s.vem_sram_read_res(0, buffer, 4), 0);
-        EXPECT_EQ(s.vem_sram_write_res(0, buffer, 4), 0);
-        EXPECT_EQ(buffer[0], 1);
-        EXPECT_EQ(requests(), lines{});
-        EXPECT_EQ(peek(0, 8), bytes(8, 0));
+        EXPECT_TRUE(refuses_every_call(MiB));
     };
     expect_refused("never configured");
     rb24sim_inject(RB24SIM_READ, 1, RB24SIM_FAIL, 0);

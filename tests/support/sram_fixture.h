@@ -49,6 +49,21 @@ class sram_test : public ::testing::Test {
     static bytes peek(uint32_t offset, uint32_t length);
     static void poke(uint32_t offset, const bytes &data);
 
+    // The shadow at device offsets, as the plain layout serves it (the SAS
+    // area set apart at the top included). Leaves the library configured in
+    // that layout; on the simulator the case fails when that configuring
+    // loaded a shadow rather than finding one loaded.
+    bytes copy_image(uint32_t offset, uint32_t length);
+
+    // Every function that takes the library lock refuses: it returns its
+    // failure value, makes no request and changes no byte of the device.
+    ::testing::AssertionResult refuses_every_call(uint32_t device_size) const;
+
+    // What a failed or cut write leaves a library with a loaded shadow:
+    // the shadow equals the device, or the library no longer vouches for it
+    // and refuses every call until it is configured again.
+    ::testing::AssertionResult shadow_is_device_or_refusing(uint32_t device_size);
+
     // The requests since the last clear, one line each:
     //   "open", "size", "inventory", "close", "set 12",
     //   "read 12 4", "write 12 4"; a transfer that moved fewer bytes than
@@ -90,3 +105,6 @@ class sram_test : public ::testing::Test {
 
 // The device image of the mirrored layout for the given logical bytes.
 bytes mirrored(const bytes &logical);
+
+// Names the first differing byte instead of printing megabytes.
+::testing::AssertionResult same_bytes(const bytes &got, const bytes &want);

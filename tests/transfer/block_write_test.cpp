@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Bank B is written whatever bank A's pass returned; the write succeeds only
-// when both did.
+// when both did. The failed write is read back into the copy.
 TEST_F(block_write, BothBanksMustSucceed) {
     RAZAZIZ_NEEDS_FAULTS();
     const bytes source = pattern(8, 101);
@@ -216,10 +216,12 @@ TEST_F(block_write, BothBanksMustSucceed) {
         fail_request(RB24SIM_WRITE, failing_write);
         EXPECT_EQ(sram().vem_sram_write(0, source.data(), 8), 0);
         if (on_simulator()) {
-            EXPECT_EQ(
-                requests(),
-                (lines{"set 0", failing_write == 1 ? "write 0 16 fail" : "write 0 16", "set 524288",
-                       failing_write == 2 ? "write 524288 16 fail" : "write 524288 16"}));
+            const lines bank_a_fails = {"set 0",     "write 0 16 fail", "set 0",
+                                        "read 0 16", "set 524288",      "write 524288 16"};
+            const lines bank_b_fails = {"set 0",      "write 0 16",
+                                        "set 524288", "write 524288 16 fail",
+                                        "set 524288", "read 524288 16"};
+            EXPECT_EQ(requests(), failing_write == 1 ? bank_a_fails : bank_b_fails);
         }
         const bytes written = mirror_image(source);
         EXPECT_EQ(peek(0, 16), failing_write == 1 ? bytes(16, 0) : written);
@@ -227,5 +229,58 @@ TEST_F(block_write, BothBanksMustSucceed) {
         expect_copy_is_device();
     }
 }
+
+// A 4 KiB mirrored write whose 8192 device bytes stop part way: the
+// device keeps its first bytes. While it still answers, the range read back
+// into the copy makes the copy equal to the device; when power is gone, so
+// that nothing can be read, the library refuses every call.
+struct cut_case {
+    const char *what;
+    uint32_t fault; // an injected fault, or 0 for a power cut
+    uint32_t stored;
+    const char *write_line;
+    lines reread; // the read of the range into the copy
+};
+
+void PrintTo(const cut_case &c, std::ostream *os) {
+    *os << c.what;
+}
+
+class cut_run : public block_write, public ::testing::WithParamInterface<cut_case> {};
+
+TEST_P(cut_run, LeavesTheCopyEqualToTheDeviceOrRefuses) {
+    RAZAZIZ_NEEDS_SIMULATOR();
+    const cut_case c = GetParam();
+    const bytes old = pattern(MiB / 2, 1);
+    start(SRAM_MODE_MIRROR, mirror_image(old));
+    if (c.fault != 0)
+        rb24sim_inject(RB24SIM_WRITE, 1, c.fault, c.stored);
+    else
+        rb24sim_cut_power_after(c.stored);
+    const bytes source = pattern(4096, 101);
+    EXPECT_EQ(sram().vem_sram_write(0, source.data(), 4096), 0);
+    EXPECT_EQ(requests(), joined({"set 0", c.write_line}, c.reread));
+    bytes device = mirror_image(old);
+    std::copy_n(mirror_image(source).begin(), c.stored, device.begin());
+    EXPECT_TRUE(same_bytes(peek(0, MiB), device)) << "the device keeps the first bytes";
+    EXPECT_EQ(sram().vem_sram_readbyte(UINT32_MAX), c.fault != 0 ? 0 : RAZAZIZ_FAILED_BYTE)
+        << "configured while the device answers";
+    EXPECT_TRUE(shadow_is_device_or_refusing(MiB));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, cut_run,
+    ::testing::Values(
+        cut_case{
+            "torn_after_1000", RB24SIM_TORN, 1000, "write 0 8192 fail", {"set 0", "read 0 8192"}},
+        cut_case{
+            "torn_after_4096", RB24SIM_TORN, 4096, "write 0 8192 fail", {"set 0", "read 0 8192"}},
+        cut_case{
+            "torn_after_8191", RB24SIM_TORN, 8191, "write 0 8192 fail", {"set 0", "read 0 8192"}},
+        cut_case{
+            "short_after_4096", RB24SIM_SHORT, 4096, "write 0 8192=4096", {"set 0", "read 0 8192"}},
+        cut_case{"power_cut_after_1000", 0, 1000, "write 0 8192 fail", {"set 0 fail"}},
+        cut_case{"power_cut_after_8191", 0, 8191, "write 0 8192 fail", {"set 0 fail"}}),
+    [](const ::testing::TestParamInfo<cut_case> &param) { return std::string(param.param.what); });
 
 } // namespace

@@ -1,8 +1,12 @@
 // Every request of a transfer made to fail in every way the driver can:
-// the transfer reports its failure, sends nothing after the failed request
-// (but bank B's pass of a dual-bank block transfer), leaves the in-memory
-// copy equal to the device, and succeeds when it is made again.
+// the transfer reports its failure and sends nothing after the failed
+// request (but bank B's pass of a dual-bank block transfer) except, after
+// a failed write, the read of its range into the shadow. Afterwards the
+// shadow equals the device, or, where that read failed too, the library
+// refuses every call until a configuration loads the shadow afresh; the
+// transfer then succeeds when it is made again.
 #include <functional>
+#include <sstream>
 
 #include "transfer_support.h"
 
@@ -28,6 +32,7 @@ void PrintTo(const sweep_case &c, std::ostream *os) {
 struct fault {
     uint32_t kind;
     uint32_t value;
+    bool reread_fails = false; // a failed write whose read into the shadow fails too
 };
 
 // Small, for the many fresh starts; the transfers stay near its start.
@@ -55,13 +60,53 @@ uint32_t request_of(const std::string &line) {
     return line.rfind("read ", 0) == 0 ? RB24SIM_READ : RB24SIM_WRITE;
 }
 
+// How often a request of that kind comes in lines up to and with index i.
+uint32_t nth_of(const lines &clean, size_t i, uint32_t request) {
+    uint32_t nth = 0;
+    for (size_t j = 0; j <= i; ++j)
+        nth += request_of(clean[j]) == request ? 1u : 0u;
+    return nth;
+}
+
 // What the trace shows of a request that met the fault.
 std::string faulted(const std::string &line, const fault &f) {
-    if (f.kind == RB24SIM_FAIL)
+    if (f.kind == RB24SIM_FAIL || f.kind == RB24SIM_TORN)
         return line + " fail";
     if (f.kind == RB24SIM_SHORT)
         return line + "=" + std::to_string(f.value);
     return line; // a status other than 0 comes with a call that succeeded
+}
+
+// The write a request belongs to: the request itself, or the write its
+// positioning starts; empty for a read's requests.
+std::string write_of(const lines &clean, size_t i) {
+    if (request_of(clean[i]) == RB24SIM_SET_OFFSET && i + 1 < clean.size())
+        return write_of(clean, i + 1);
+    return request_of(clean[i]) == RB24SIM_WRITE ? clean[i] : std::string();
+}
+
+// After a failed write: its range read from the device into the shadow.
+lines reread_of(const std::string &write, bool fails) {
+    std::istringstream words(write);
+    std::string request, offset, length;
+    words >> request >> offset >> length;
+    return {"set " + offset, "read " + offset + " " + length + (fails ? " fail" : "")};
+}
+
+// Every way the driver can fail the request of clean at index i.
+std::vector<fault> faults_of(const lines &clean, size_t i) {
+    std::vector<fault> faults = {{RB24SIM_FAIL, 0}};
+    if (request_of(clean[i]) == RB24SIM_SET_OFFSET) {
+        faults.push_back({RB24SIM_STATUS, 7});
+        return faults;
+    }
+    const auto asked = static_cast<uint32_t>(std::stoul(clean[i].substr(clean[i].rfind(' ') + 1)));
+    faults.push_back({RB24SIM_SHORT, asked / 2});
+    if (request_of(clean[i]) == RB24SIM_WRITE) {
+        faults.push_back({RB24SIM_TORN, asked / 2});
+        faults.push_back({RB24SIM_FAIL, 0, true});
+    }
+    return faults;
 }
 
 TEST_P(fault_sweep, FailsCleanlyAtEveryRequest) {
@@ -75,25 +120,21 @@ TEST_P(fault_sweep, FailsCleanlyAtEveryRequest) {
 
     for (size_t i = 0; i < clean.size(); ++i) {
         const uint32_t request = request_of(clean[i]);
-        uint32_t nth = 0;
-        for (size_t j = 0; j <= i; ++j)
-            nth += request_of(clean[j]) == request ? 1u : 0u;
-        std::vector<fault> faults = {{RB24SIM_FAIL, 0}};
-        if (request == RB24SIM_SET_OFFSET) {
-            faults.push_back({RB24SIM_STATUS, 7});
-        } else {
-            const uint32_t asked =
-                static_cast<uint32_t>(std::stoul(clean[i].substr(clean[i].rfind(' ') + 1)));
-            faults.push_back({RB24SIM_SHORT, asked / 2});
-        }
-        for (const fault &f : faults) {
-            SCOPED_TRACE(clean[i] + " meets fault " + std::to_string(f.kind));
+        for (const fault &f : faults_of(clean, i)) {
+            SCOPED_TRACE(clean[i] + " meets fault " + std::to_string(f.kind) +
+                         (f.reread_fails ? ", and so does the read after it" : ""));
             start();
-            rb24sim_inject(request, nth, f.kind, f.value);
+            rb24sim_inject(request, nth_of(clean, i, request), f.kind, f.value);
+            if (f.reread_fails)
+                rb24sim_inject(RB24SIM_READ, nth_of(clean, i, RB24SIM_READ) + 1, RB24SIM_FAIL, 0);
             const int64_t got = run(buffer);
 
             lines expected(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(i));
             expected.push_back(faulted(clean[i], f));
+            const std::string write = write_of(clean, i);
+            // A status other than 0 on a write's positioning fails the write too.
+            if (!write.empty())
+                expected = joined(expected, reread_of(write, f.reread_fails));
             if (i < bank_b)
                 expected.insert(expected.end(), clean.begin() + static_cast<std::ptrdiff_t>(bank_b),
                                 clean.end());
@@ -103,8 +144,15 @@ TEST_P(fault_sweep, FailsCleanlyAtEveryRequest) {
                 EXPECT_EQ(buffer, bytes(64, 0xEE));
             }
 
-            EXPECT_TRUE(same_bytes(copy_image(0, device_size), peek(0, device_size)))
-                << "in-memory copy";
+            const bool refusing = sram().vem_sram_readbyte(UINT32_MAX) == RAZAZIZ_FAILED_BYTE;
+            EXPECT_EQ(refusing, f.reread_fails);
+            EXPECT_TRUE(shadow_is_device_or_refusing(device_size));
+            if (refusing) {
+                EXPECT_EQ(sram().vem_sram_access(c.mode & ~SRAM_MODE_DIRECT), 0);
+                EXPECT_EQ(requests(), (lines{"set 0", "read 0 65536", "size"}))
+                    << "the shadow loaded afresh";
+                EXPECT_TRUE(shadow_is_device_or_refusing(device_size));
+            }
             configure(c.mode);
             EXPECT_EQ(run(buffer), success) << "made again";
         }

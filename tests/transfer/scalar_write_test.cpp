@@ -160,21 +160,29 @@ INSTANTIATE_TEST_SUITE_P(
         verify_case{SRAM_MODE_NOCHECK | SRAM_MODE_VERIFY, 1, 5, 11, false},
         verify_case{SRAM_MODE_DUAL | SRAM_MODE_VERIFY, 1, 5, bank_b_device + 11, true}));
 
-// A write call that fails or moves fewer bytes than asked fails the write;
-// the copy takes exactly the bytes the driver reported written.
+// A write call that fails, moves fewer bytes than asked or stores some and
+// fails fails the write; its range is then read back into the copy, which
+// holds exactly what the device took.
 TEST_F(scalar_write, CopyTakesOnlyWrittenBytes) {
     RAZAZIZ_NEEDS_SIMULATOR();
-    for (uint32_t moved_bytes : {0u, 1u, 3u}) {
-        SCOPED_TRACE(std::to_string(moved_bytes) + " bytes written");
+    struct failed_write {
+        uint32_t fault;
+        uint32_t stored; // bytes the device took
+        const char *line;
+    };
+    const failed_write cases[] = {{RB24SIM_FAIL, 0, "write 8 4 fail"},
+                                  {RB24SIM_SHORT, 1, "write 8 4=1"},
+                                  {RB24SIM_SHORT, 3, "write 8 4=3"},
+                                  {RB24SIM_TORN, 3, "write 8 4 fail"}};
+    for (const failed_write &c : cases) {
+        SCOPED_TRACE(c.line + std::string(", ") + std::to_string(c.stored) + " bytes stored");
         start(SRAM_MODE_MIRROR);
-        if (moved_bytes == 0)
-            rb24sim_inject(RB24SIM_WRITE, 1, RB24SIM_FAIL, 0);
-        else
-            rb24sim_inject(RB24SIM_WRITE, 1, RB24SIM_SHORT, moved_bytes);
+        rb24sim_inject(RB24SIM_WRITE, 1, c.fault, c.stored);
         EXPECT_EQ(sram().vem_sram_writebyte(4, 0x3C), 0xFF);
+        EXPECT_EQ(requests(), (lines{"set 8", c.line, "set 8", "read 8 4"}));
         bytes want = numbered();
         const bytes window = {0x3C, 0x89, 0x3C};
-        std::copy_n(window.begin(), moved_bytes, want.begin() + 8);
+        std::copy_n(window.begin(), c.stored, want.begin() + 8);
         expect_device(want, numbered());
     }
 }
@@ -189,8 +197,10 @@ TEST_F(scalar_write, BankAFirst) {
         start(SRAM_MODE_DUAL);
         fail_request(RB24SIM_WRITE, failing_write);
         EXPECT_EQ(sram().vem_sram_writeword(6, 0x1234), 0xFF);
-        const lines bank_a_fails = {"set 12", "write 12 4 fail"};
-        const lines bank_b_fails = {"set 12", "write 12 4", "set 524300", "write 524300 4 fail"};
+        const lines bank_a_fails = {"set 12", "write 12 4 fail", "set 12", "read 12 4"};
+        const lines bank_b_fails = {"set 12",     "write 12 4",
+                                    "set 524300", "write 524300 4 fail",
+                                    "set 524300", "read 524300 4"};
         if (on_simulator()) {
             EXPECT_EQ(requests(), failing_write == 1 ? bank_a_fails : bank_b_fails);
         }

@@ -1,5 +1,5 @@
 // What the transfer tests share: modes as text, request lines of the second
-// bank, a short comparison of large images, and a view of the in-memory copy.
+// bank, mirrored images and scalar calls of every width.
 #pragma once
 
 #include <algorithm>
@@ -59,20 +59,6 @@ inline lines joined(lines first, const lines &second) {
     return first;
 }
 
-// Names the first differing byte instead of printing megabytes.
-inline ::testing::AssertionResult same_bytes(const bytes &got, const bytes &want) {
-    if (got == want)
-        return ::testing::AssertionSuccess();
-    if (got.size() != want.size())
-        return ::testing::AssertionFailure() << got.size() << " bytes, want " << want.size();
-    const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
-    if (diff.first == got.end())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "first difference at " << (diff.first - got.begin()) << ": 0x" << std::hex
-           << int{*diff.first} << ", want 0x" << int{*diff.second};
-}
-
 // mirrored() of the fixture, built in place: images of megabytes are made
 // often, also in unoptimised and sanitised builds.
 inline bytes mirror_image(const bytes &logical) {
@@ -108,20 +94,6 @@ class transfer_test : public sram_test {
         configure(mode & ~SRAM_MODE_DIRECT);
         if (mode & SRAM_MODE_DIRECT)
             configure(mode);
-    }
-
-    // The in-memory copy at device offsets: the plain layout serves reads
-    // from a loaded copy. Leaves the library configured in that layout.
-    bytes copy_image(uint32_t offset, uint32_t length) {
-        forget_requests();
-        EXPECT_EQ(sram().vem_sram_access(plain_mode), 0);
-        if (on_simulator()) {
-            EXPECT_EQ(requests(), lines{"size"}) << "no copy was loaded before";
-        }
-        bytes out(length);
-        EXPECT_EQ(sram().vem_sram_read(offset, out.data(), length), static_cast<int32_t>(length));
-        forget_requests();
-        return out;
     }
 
     // One scalar read or write of the width's exported function. A
