@@ -3,7 +3,10 @@
 // write sends, then power returns and a fresh library reads what it stored.
 // Every read gives the old value, the new value or a reported failure,
 // never a byte that was never written; a cut write never reports success;
-// and the exception log never counts a code it does not hold.
+// and the exception log never counts a code it does not hold. A library
+// that keeps the shadow holds one equal to the device after every cut, or
+// (the device answering nothing, not even the read of the cut range)
+// refuses every call, also once power is back, until it is configured.
 //
 // Where a layout cannot tell a torn block write from a whole one, the sweep
 // pins what a fresh library reads back:
@@ -147,6 +150,7 @@ class power_cut : public region_test, public ::testing::WithParamInterface<layou
     }
 
     uint32_t mode() const { return GetParam().mode; }
+    bool keeps_shadow() const { return (mode() & SRAM_MODE_DIRECT) == 0; }
 
     // A fresh device holding the same logical bytes in every bank, both
     // copies of each word alike, and a fresh library configured on it with
@@ -201,6 +205,21 @@ class power_cut : public region_test, public ::testing::WithParamInterface<layou
     // Cuts the write after every number of bytes it sends and checks what a
     // fresh library reads around it; the outcome of each cut, by N.
     std::vector<outcome> sweep(const cut_write &w);
+
+    // Right after a cut: the shadow equals the device, or the library
+    // refuses every call, before power returns and after.
+    void expect_shadow_is_device_or_refusing() {
+        const bool refusing = sram().vem_sram_readbyte(UINT32_MAX) == RAZAZIZ_FAILED_BYTE;
+        ++(refusing ? refusing_ : shadow_kept_);
+        EXPECT_TRUE(shadow_is_device_or_refusing(device_size));
+        if (refusing) {
+            rb24sim_restore_power();
+            EXPECT_TRUE(refuses_every_call(device_size)) << "with power back";
+        }
+    }
+
+    int shadow_kept_ = 0; // cuts after which the shadow equalled the device
+    int refusing_ = 0;    // cuts after which the library refused every call
 };
 
 // The window read around a write: four bytes either side.
@@ -233,6 +252,8 @@ std::vector<outcome> power_cut::sweep(const cut_write &w) {
         rb24sim_cut_power_after(cut);
         const bool reported = w.run(sram(), w.data);
         EXPECT_EQ(reported, cut == total) << "a cut write reports failure, a whole one success";
+        if (keeps_shadow())
+            expect_shadow_is_device_or_refusing();
         restart();
 
         const bytes got = read_back(win.first, win.length);
@@ -280,6 +301,8 @@ TEST_P(power_cut, EveryCutReadsBackOldNewOrAFailure) {
     RecordProperty("read_new", tally[static_cast<int>(outcome::new_bytes)]);
     RecordProperty("read_mixed", tally[static_cast<int>(outcome::mix)]);
     RecordProperty("read_failed", tally[static_cast<int>(outcome::failed)]);
+    RecordProperty("shadow_kept", shadow_kept_);
+    RecordProperty("refusing", refusing_);
 }
 
 TEST_P(power_cut, TornBlockWritesReadBackAsTheLayoutStoresThem) {
@@ -322,6 +345,8 @@ TEST_P(power_cut, AnAppendNeverCountsACodeItDoesNotHold) {
         start();
         rb24sim_cut_power_after(cut);
         EXPECT_EQ(sram().vem_sram_writeexception(cut_code), 0);
+        if (keeps_shadow())
+            expect_shadow_is_device_or_refusing();
         restart();
         const bytes got = read_back(first, log_bytes);
         if (got.empty()) {
@@ -342,12 +367,17 @@ TEST_P(power_cut, AnAppendNeverCountsACodeItDoesNotHold) {
     }
     EXPECT_LT(failed, static_cast<size_t>(total)) << "some cuts read back whole";
     RecordProperty("cuts", static_cast<int>(total + 1));
+    RecordProperty("shadow_kept", shadow_kept_);
+    RecordProperty("refusing", refusing_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, power_cut,
     ::testing::Values(
         layout_mode{"plain", 0}, layout_mode{"plain_verify", SRAM_MODE_DIRECT | SRAM_MODE_VERIFY},
+        layout_mode{"plain_shadow_verify", SRAM_MODE_VERIFY},
+        layout_mode{"mirrored_shadow_verify", SRAM_MODE_MIRROR | SRAM_MODE_VERIFY},
+        layout_mode{"dual_shadow_verify", SRAM_MODE_DUAL | SRAM_MODE_VERIFY},
         layout_mode{"mirrored", SRAM_MODE_MIRROR},
         layout_mode{"mirrored_verify", SRAM_MODE_MIRROR | SRAM_MODE_DIRECT | SRAM_MODE_VERIFY},
         layout_mode{"nocheck", SRAM_MODE_NOCHECK}, layout_mode{"dual", SRAM_MODE_DUAL},
