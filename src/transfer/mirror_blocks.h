@@ -13,10 +13,10 @@
 // Ops, each step on one block (static, inline, of its instruction set):
 //   bool checked(const uint8_t *dwords, uint8_t *dst)   check; store copy 1 if clean
 //   void narrow_block(const uint8_t *dwords, uint8_t *dst)  copy 1, unchecked
-//   void encode_block(const uint8_t *src, uint8_t *dwords)
-//   void stream_block(const uint8_t *src, uint8_t *dwords)  the same, past the caches,
-//                                          to dwords on a boundary of stream_bytes
+//   bool checked_streamed(...), void narrow_streamed(...)  the same, stored past
+//                                          the caches to dst on a cache line
 //   void end_streams()                     orders streamed stores before later ones
+//   void encode_block(const uint8_t *src, uint8_t *dwords)
 //   bool holds_block(const uint8_t *dwords, const uint8_t *src)
 // The vector kernels get theirs from vector_blocks, written once over the
 // primitives of their vector unit.
@@ -133,21 +133,44 @@ template <typename Ops> struct block_loops {
         every_block(n, [&](size_t i) { Ops::encode_block(src + 2 * i, dwords + 4 * i); });
     }
 
-    // Words up to the first double-word on a boundary of stream_bytes go
-    // the ordinary way, then whole blocks are streamed, then the rest.
-    RAZAZIZ_KERNEL_LOOP static void encode_streaming(const uint8_t *src, uint8_t *dwords,
-                                                     size_t n) {
-        const auto address = reinterpret_cast<uintptr_t>(dwords);
-        const size_t lead =
-            (Ops::stream_bytes - address % Ops::stream_bytes) % Ops::stream_bytes / 4;
-        if (address % 4 != 0 || n < lead + block)
-            return encode(src, dwords, n);
-        kernel_words::encoded(src, dwords, lead);
+    // The decoders past the caches, for ranges far larger than they are: a
+    // block's 64 bytes of words fill one cache line. Words up to the first
+    // line of dst go the ordinary way, then whole blocks are streamed, then
+    // the rest, from a block whose check fails on, the ordinary way again.
+    static constexpr size_t line_bytes = 2 * block;
+    static constexpr size_t no_line = ~size_t{0};
+
+    // Words before dst + 2 * lead lands on a line; no_line where no word does.
+    RAZAZIZ_KERNEL_LOOP static size_t words_to_line(const uint8_t *dst) {
+        const auto address = reinterpret_cast<uintptr_t>(dst);
+        return address % 2 != 0 ? no_line : (line_bytes - address % line_bytes) % line_bytes / 2;
+    }
+
+    RAZAZIZ_KERNEL_LOOP static size_t decode_checked_streaming(const uint8_t *dwords, uint8_t *dst,
+                                                               size_t n) {
+        const size_t lead = words_to_line(dst);
+        if (lead == no_line || n < lead + block)
+            return decode_checked(dwords, dst, n);
+        size_t done = kernel_words::checked(dwords, dst, lead);
+        if (done < lead)
+            return done;
+        while (done + block <= n && Ops::checked_streamed(dwords + 4 * done, dst + 2 * done))
+            done += block;
+        Ops::end_streams();
+        return done + decode_checked(dwords + 4 * done, dst + 2 * done, n - done);
+    }
+
+    RAZAZIZ_KERNEL_LOOP static void decode_unchecked_streaming(const uint8_t *dwords, uint8_t *dst,
+                                                               size_t n) {
+        const size_t lead = words_to_line(dst);
+        if (lead == no_line || n < lead + block)
+            return decode_unchecked(dwords, dst, n);
+        kernel_words::narrowed(dwords, dst, lead);
         size_t done = lead;
         for (; done + block <= n; done += block)
-            Ops::stream_block(src + 2 * done, dwords + 4 * done);
+            Ops::narrow_streamed(dwords + 4 * done, dst + 2 * done);
         Ops::end_streams();
-        encode(src + 2 * done, dwords + 4 * done, n - done);
+        decode_unchecked(dwords + 4 * done, dst + 2 * done, n - done);
     }
 
     RAZAZIZ_KERNEL_LOOP static bool holds(const uint8_t *dwords, const uint8_t *src, size_t n) {
@@ -182,7 +205,8 @@ template <typename V> struct vector_blocks {
     static constexpr size_t in = 4 * V::dwords;  // bytes of double-words a vector holds
     static constexpr size_t out = 2 * V::dwords; // bytes of words
 
-    RAZAZIZ_KERNEL_LOOP static bool checked(const uint8_t *dwords, uint8_t *dst) {
+    template <bool streamed>
+    RAZAZIZ_KERNEL_LOOP static bool checked_to(const uint8_t *dwords, uint8_t *dst) {
         vector packed[pairs];
         vector differ = V::zero();
         for (size_t k = 0; k < pairs; ++k) {
@@ -196,35 +220,39 @@ template <typename V> struct vector_blocks {
         if (!V::low_halves_zero(differ))
             return false;
         for (size_t k = 0; k < pairs; ++k)
-            V::template store<false>(dst + 2 * out * k, packed[k]);
+            V::template store<streamed>(dst + 2 * out * k, packed[k]);
         return true;
     }
-
-    RAZAZIZ_KERNEL_LOOP static void narrow_block(const uint8_t *dwords, uint8_t *dst) {
-        for (size_t k = 0; k < pairs; ++k)
-            V::template store<false>(dst + 2 * out * k,
-                                     V::pack(V::copy1(V::load(dwords + 2 * in * k)),
-                                             V::copy1(V::load(dwords + 2 * in * k + in))));
+    RAZAZIZ_KERNEL_LOOP static bool checked(const uint8_t *dwords, uint8_t *dst) {
+        return checked_to<false>(dwords, dst);
+    }
+    RAZAZIZ_KERNEL_LOOP static bool checked_streamed(const uint8_t *dwords, uint8_t *dst) {
+        return checked_to<true>(dwords, dst);
     }
 
-    static constexpr size_t stream_bytes = in;
-
     template <bool streamed>
-    RAZAZIZ_KERNEL_LOOP static void encoded(const uint8_t *src, uint8_t *dwords) {
+    RAZAZIZ_KERNEL_LOOP static void narrowed_to(const uint8_t *dwords, uint8_t *dst) {
+        for (size_t k = 0; k < pairs; ++k)
+            V::template store<streamed>(dst + 2 * out * k,
+                                        V::pack(V::copy1(V::load(dwords + 2 * in * k)),
+                                                V::copy1(V::load(dwords + 2 * in * k + in))));
+    }
+    RAZAZIZ_KERNEL_LOOP static void narrow_block(const uint8_t *dwords, uint8_t *dst) {
+        narrowed_to<false>(dwords, dst);
+    }
+    RAZAZIZ_KERNEL_LOOP static void narrow_streamed(const uint8_t *dwords, uint8_t *dst) {
+        narrowed_to<true>(dwords, dst);
+    }
+    RAZAZIZ_KERNEL_LOOP static void end_streams() { V::end_streams(); }
+
+    RAZAZIZ_KERNEL_LOOP static void encode_block(const uint8_t *src, uint8_t *dwords) {
         for (size_t k = 0; k < pairs; ++k) {
             vector low, high;
             V::doubled(V::load(src + 2 * out * k), low, high);
-            V::template store<streamed>(dwords + 2 * in * k, low);
-            V::template store<streamed>(dwords + 2 * in * k + in, high);
+            V::template store<false>(dwords + 2 * in * k, low);
+            V::template store<false>(dwords + 2 * in * k + in, high);
         }
     }
-    RAZAZIZ_KERNEL_LOOP static void encode_block(const uint8_t *src, uint8_t *dwords) {
-        encoded<false>(src, dwords);
-    }
-    RAZAZIZ_KERNEL_LOOP static void stream_block(const uint8_t *src, uint8_t *dwords) {
-        encoded<true>(src, dwords);
-    }
-    RAZAZIZ_KERNEL_LOOP static void end_streams() { V::end_streams(); }
 
     RAZAZIZ_KERNEL_LOOP static bool holds_block(const uint8_t *dwords, const uint8_t *src) {
         vector differ = V::zero();
@@ -255,18 +283,26 @@ template <typename V> struct vector_blocks {
                                                            size_t n) {                             \
         block_loops<Ops>::decode_unchecked(dwords, dst, n);                                        \
     }                                                                                              \
+    __attribute__((flatten))                                                                       \
+    size_t table##_decode_checked_streaming(const uint8_t *dwords, uint8_t *dst, size_t n) {       \
+        return block_loops<Ops>::decode_checked_streaming(dwords, dst, n);                         \
+    }                                                                                              \
+    __attribute__((flatten)) void table##_decode_unchecked_streaming(const uint8_t *dwords,        \
+                                                                     uint8_t *dst, size_t n) {     \
+        block_loops<Ops>::decode_unchecked_streaming(dwords, dst, n);                              \
+    }                                                                                              \
     __attribute__((flatten)) void table##_encode(const uint8_t *src, uint8_t *dwords, size_t n) {  \
         block_loops<Ops>::encode(src, dwords, n);                                                  \
-    }                                                                                              \
-    __attribute__((flatten)) void table##_encode_streaming(const uint8_t *src, uint8_t *dwords,    \
-                                                           size_t n) {                             \
-        block_loops<Ops>::encode_streaming(src, dwords, n);                                        \
     }                                                                                              \
     __attribute__((flatten)) bool table##_holds(const uint8_t *dwords, const uint8_t *src,         \
                                                 size_t n) {                                        \
         return block_loops<Ops>::holds(dwords, src, n);                                            \
     }                                                                                              \
     }                                                                                              \
-    const mirror_kernels table = {                                                                 \
-        label,          table##_decode_checked,   table##_decode_unchecked,                        \
-        table##_encode, table##_encode_streaming, table##_holds};
+    const mirror_kernels table = {label,                                                           \
+                                  table##_decode_checked,                                          \
+                                  table##_decode_unchecked,                                        \
+                                  table##_decode_checked_streaming,                                \
+                                  table##_decode_unchecked_streaming,                              \
+                                  table##_encode,                                                  \
+                                  table##_holds};

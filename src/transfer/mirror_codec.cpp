@@ -67,18 +67,17 @@ const mirror_kernels &chosen_kernels() {
 }
 
 size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
+    const mirror_kernels &kernels = chosen_kernels();
+    const bool streams = n >= streamed_decode_words;
     if (check)
-        return chosen_kernels().decode_checked(dwords, dst, n);
-    chosen_kernels().decode_unchecked(dwords, dst, n);
+        return (streams ? kernels.decode_checked_streaming : kernels.decode_checked)(dwords, dst,
+                                                                                     n);
+    (streams ? kernels.decode_unchecked_streaming : kernels.decode_unchecked)(dwords, dst, n);
     return n;
 }
 
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n) {
     chosen_kernels().encode(src, dwords, n);
-}
-
-void encode_words_streaming(const uint8_t *src, uint8_t *dwords, size_t n) {
-    chosen_kernels().encode_streaming(src, dwords, n);
 }
 
 bool holds_words(const uint8_t *dwords, const uint8_t *src, size_t n) {

@@ -15,14 +15,14 @@ namespace razaziz {
 // Decodes n double-words into 2·n bytes of dst, taking copy 1. With check
 // set, a word whose copies differ stops the decoding before it is placed.
 // Returns the number of words placed: n, or the index of the first word
-// whose copies differ; dst holds nothing beyond the words placed.
+// whose copies differ; dst holds nothing beyond the words placed. Ranges
+// of streamed_decode_words or more are placed with stores past the caches,
+// where the kernel has them: they would only push the reader's other data
+// out of caches they cannot fit in.
 size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check);
 
 // Encodes the 2·n bytes of src into n double-words holding both copies.
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n);
-// The same with stores past the caches where the kernel has them: for
-// ranges far larger than the caches whose bytes nothing reads again soon.
-void encode_words_streaming(const uint8_t *src, uint8_t *dwords, size_t n);
 
 // True when the n double-words hold both copies of the 2·n bytes of src.
 bool holds_words(const uint8_t *dwords, const uint8_t *src, size_t n);
@@ -48,13 +48,19 @@ inline void merge_byte(uint8_t *dword, uint32_t odd, uint8_t value) {
 // branch per block, none per word. Ranges of fewer words go word by word.
 inline constexpr size_t mirror_block_words = 32;
 
-// One kernel: the loops above (decode_words split by its check).
+// Words of a range that decode_words places past the caches: 8 MiB of
+// double-words, more than a cache keeps of a read for its reader.
+inline constexpr size_t streamed_decode_words = size_t{2} << 20;
+
+// One kernel: the loops above (decode_words split by its check and by
+// whether it streams).
 struct mirror_kernels {
     const char *name;
     size_t (*decode_checked)(const uint8_t *dwords, uint8_t *dst, size_t n);
     void (*decode_unchecked)(const uint8_t *dwords, uint8_t *dst, size_t n);
+    size_t (*decode_checked_streaming)(const uint8_t *dwords, uint8_t *dst, size_t n);
+    void (*decode_unchecked_streaming)(const uint8_t *dwords, uint8_t *dst, size_t n);
     void (*encode)(const uint8_t *src, uint8_t *dwords, size_t n);
-    void (*encode_streaming)(const uint8_t *src, uint8_t *dwords, size_t n);
     bool (*holds)(const uint8_t *dwords, const uint8_t *src, size_t n);
 };
 

@@ -28,13 +28,16 @@ struct portable_ops {
         return true;
     }
 
+    // No stores past the caches: streaming decodes as usual.
+    static bool checked_streamed(const uint8_t *dwords, uint8_t *dst) {
+        return checked(dwords, dst);
+    }
+    static void narrow_streamed(const uint8_t *dwords, uint8_t *dst) { narrow_block(dwords, dst); }
+    static void end_streams() {}
+
     static void encode_block(const uint8_t *src, uint8_t *dwords) {
         kernel_words::encoded(src, dwords, block);
     }
-    // No stores past the caches: streaming encodes as usual.
-    static constexpr size_t stream_bytes = 4;
-    static void stream_block(const uint8_t *src, uint8_t *dwords) { encode_block(src, dwords); }
-    static void end_streams() {}
 
     static bool holds_block(const uint8_t *dwords, const uint8_t *src) {
         return kernel_words::held(dwords, src, block);

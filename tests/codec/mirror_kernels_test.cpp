@@ -1,8 +1,9 @@
 // Every mirrored-word kernel this CPU runs, the portable one always among
 // them, against a plain word loop: the same results and the same bytes in
 // the whole destination, around it included, for every length from 0 to a
-// few blocks, every source and destination alignment within a vector, and
-// a difference planted at every word of a range of several blocks.
+// few blocks, every source alignment within a vector and destination
+// alignment within a cache line, and a difference planted at every word of
+// a range of several blocks; the decoders that store past the caches too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,7 @@ bool model_holds(const uint8_t *dwords, const uint8_t *src, size_t n) {
 constexpr size_t block = mirror_block_words;
 constexpr size_t longest = 4 * block + 3; // words: every tail of a few blocks
 constexpr size_t alignments = 32;         // bytes: the widest vector
+constexpr size_t line = 64;               // bytes: where streamed words start
 constexpr size_t margin = 64;             // canary bytes around every destination
 
 // Room for length bytes at byte offset past a margin, with canaries on both
@@ -64,7 +66,7 @@ struct placed {
     bytes memory;
     size_t at;
     placed(size_t length, size_t offset, uint8_t canary)
-        : memory(2 * margin + alignments + length, canary), at(margin + offset) {}
+        : memory(2 * margin + line + length, canary), at(margin + offset) {}
     uint8_t *data() { return memory.data() + at; }
 };
 
@@ -92,23 +94,33 @@ class mirror_kernel_test : public ::testing::TestWithParam<mirror_kernel_set> {
     }
     const mirror_kernels &kernel() const { return *kernels_; }
 
-    // Decodes the image with the kernel and with the model into equal
-    // canaried destinations; both results and both destinations must agree.
+    // Decodes the image with each of the kernel's decoders and with the
+    // model into equal canaried destinations; results and destinations must
+    // agree.
     void expect_decode_as_model(const bytes &image, size_t n, size_t from, size_t to) {
         placed source(4 * n, from, 0);
         std::copy(image.begin(), image.end(), source.data());
         for (const bool check : {true, false}) {
-            placed got(2 * n, to, 0xEE);
-            placed want = got;
-            const size_t wanted = model_decode(source.data(), want.data(), n, check);
-            size_t result = n;
-            if (check)
-                result = kernel().decode_checked(source.data(), got.data(), n);
-            else
-                kernel().decode_unchecked(source.data(), got.data(), n);
-            ASSERT_EQ(result, wanted) << where(n, from, to) << (check ? "" : ", unchecked");
-            ASSERT_EQ(got.memory, want.memory) << where(n, from, to);
+            for (const bool streamed : {false, true}) {
+                placed got(2 * n, to, 0xEE);
+                placed want = got;
+                const size_t wanted = model_decode(source.data(), want.data(), n, check);
+                const size_t result = decode(check, streamed, source.data(), got.data(), n);
+                const std::string how =
+                    std::string(check ? "" : ", unchecked") + (streamed ? ", streamed" : "");
+                ASSERT_EQ(result, wanted) << where(n, from, to) << how;
+                ASSERT_EQ(got.memory, want.memory) << where(n, from, to) << how;
+            }
         }
+    }
+
+    size_t decode(bool check, bool streamed, const uint8_t *dwords, uint8_t *dst, size_t n) const {
+        if (check)
+            return (streamed ? kernel().decode_checked_streaming : kernel().decode_checked)(dwords,
+                                                                                            dst, n);
+        (streamed ? kernel().decode_unchecked_streaming : kernel().decode_unchecked)(dwords, dst,
+                                                                                     n);
+        return n;
     }
 
   private:
@@ -120,7 +132,7 @@ TEST_P(mirror_kernel_test, decodes_clean_ranges_of_every_length_and_alignment) {
     for (size_t n = 0; n <= longest; ++n) {
         const bytes image = clean_image(n, random);
         for (size_t from = 0; from < alignments; ++from)
-            for (size_t to = 0; to < alignments; ++to)
+            for (size_t to = 0; to < line; ++to)
                 expect_decode_as_model(image, n, from, to);
     }
 }
@@ -136,7 +148,7 @@ TEST_P(mirror_kernel_test, stops_at_a_difference_planted_at_every_word) {
                 bytes image = clean_image(n, random);
                 image[4 * word + byte] ^= static_cast<uint8_t>(1u << (word % 8));
                 const size_t from = (word + byte) % alignments;
-                expect_decode_as_model(image, n, from, (3 * word) % alignments);
+                expect_decode_as_model(image, n, from, (3 * word) % line);
             }
         }
     }
@@ -155,8 +167,6 @@ TEST_P(mirror_kernel_test, stops_at_the_first_of_two_differences) {
     }
 }
 
-// Streamed or not, and for every destination alignment, the streamed one
-// starting on a vector boundary after a few words.
 TEST_P(mirror_kernel_test, encodes_and_checks_every_length_and_alignment) {
     std::mt19937 random(17);
     for (size_t n = 0; n <= longest; ++n) {
@@ -169,12 +179,9 @@ TEST_P(mirror_kernel_test, encodes_and_checks_every_length_and_alignment) {
             for (size_t to = 0; to < alignments; ++to) {
                 placed want(4 * n, to, 0xEE);
                 model_encode(source.data(), want.data(), n);
-                for (const auto encode : {kernel().encode, kernel().encode_streaming}) {
-                    placed got(4 * n, to, 0xEE);
-                    encode(source.data(), got.data(), n);
-                    ASSERT_EQ(got.memory, want.memory)
-                        << where(n, from, to) << (encode == kernel().encode ? "" : ", streamed");
-                }
+                placed got(4 * n, to, 0xEE);
+                kernel().encode(source.data(), got.data(), n);
+                ASSERT_EQ(got.memory, want.memory) << where(n, from, to);
                 ASSERT_TRUE(kernel().holds(want.data(), source.data(), n)) << where(n, from, to);
             }
         }
