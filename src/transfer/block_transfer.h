@@ -9,6 +9,8 @@
 #include "core/state.h"
 #include "link/link.h"
 #include "razaziz_layout.h"
+#include "transfer/piece_decode.h"
+#include "transfer/pieces.h"
 
 namespace razaziz {
 
@@ -16,6 +18,14 @@ namespace razaziz {
 // failure (and for length 0).
 uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length);
 uint32_t block_write(uint32_t offset, const uint8_t *src, uint32_t length);
+
+// A mirrored range of length >= 1 of one bank, from the shadow, which
+// holds its double-words in order: one decoding, no staging, no spans.
+[[gnu::always_inline]] inline uint32_t mirrored_shadow_read(uint32_t offset, uint8_t *dst,
+                                                            uint32_t length) {
+    const pieces p = split_range(offset, length);
+    return decode_pieces(p, state.shadow + p.first, dst, state.mode.compares_copies) ? length : 0;
+}
 
 // The plain layout moves the bytes as they are; a range of length >= 1.
 inline uint32_t plain_read(uint32_t offset, uint8_t *dst, uint32_t length) {
@@ -27,13 +37,15 @@ uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length);
 
 // Every bank of the layout at the same logical offset. A read lays bank B's
 // bytes over bank A's without comparing them, and bank B's pass decides the
-// result. Inline, so that a plain read from the shadow is the caller's copy
-// and nothing more.
+// result. Inline, so that a read from the shadow is the caller's copy or
+// decoding and nothing more.
 inline uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
     switch (state.mode.layout) {
     case RAZAZIZ_LAYOUT_PLAIN:
         return length != 0 ? plain_read(offset, dst, length) : 0;
     case RAZAZIZ_LAYOUT_MIRRORED:
+        if (length != 0 && reads_from_shadow())
+            return mirrored_shadow_read(offset, dst, length);
         return block_read(offset, dst, length);
     case RAZAZIZ_LAYOUT_DUAL:
         return dual_read(offset, dst, length);

@@ -2,7 +2,6 @@
 // word loops served by it.
 #include "transfer/mirror_codec.h"
 
-#include <atomic>
 #include <initializer_list>
 
 #include "transfer/mirror_kernels.h"
@@ -23,13 +22,16 @@ bool cpu_runs(mirror_kernel_set set) {
         return __builtin_cpu_supports("sse2");
     case mirror_kernel_set::avx2:
         return __builtin_cpu_supports("avx2");
+    case mirror_kernel_set::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     }
     return false;
 }
 #endif
 
 const mirror_kernels *widest_runnable() {
-    for (const auto set : {mirror_kernel_set::avx2, mirror_kernel_set::sse2})
+    for (const auto set :
+         {mirror_kernel_set::avx512, mirror_kernel_set::avx2, mirror_kernel_set::sse2})
         if (const mirror_kernels *kernels = runnable_kernels(set))
             return kernels;
     return &portable_kernels;
@@ -46,34 +48,25 @@ const mirror_kernels *runnable_kernels(mirror_kernel_set set) {
         return cpu_runs(set) ? &sse2_kernels : nullptr;
     case mirror_kernel_set::avx2:
         return cpu_runs(set) ? &avx2_kernels : nullptr;
+    case mirror_kernel_set::avx512:
+        return cpu_runs(set) ? &avx512_kernels : nullptr;
 #else
     case mirror_kernel_set::sse2:
     case mirror_kernel_set::avx2:
+    case mirror_kernel_set::avx512:
         return nullptr;
 #endif
     }
     return nullptr;
 }
 
-// Threads that meet an unchosen kernel at once each choose the same one.
-const mirror_kernels &chosen_kernels() {
-    static std::atomic<const mirror_kernels *> chosen{nullptr};
-    const mirror_kernels *kernels = chosen.load(std::memory_order_relaxed);
-    if (kernels == nullptr) {
-        kernels = widest_runnable();
-        chosen.store(kernels, std::memory_order_relaxed);
-    }
-    return *kernels;
-}
+std::atomic<const mirror_kernels *> chosen_kernel{nullptr};
 
-size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
-    const mirror_kernels &kernels = chosen_kernels();
-    const bool streams = n >= streamed_decode_words;
-    if (check)
-        return (streams ? kernels.decode_checked_streaming : kernels.decode_checked)(dwords, dst,
-                                                                                     n);
-    (streams ? kernels.decode_unchecked_streaming : kernels.decode_unchecked)(dwords, dst, n);
-    return n;
+// Threads that meet an unchosen kernel at once each choose the same one.
+[[gnu::noinline, gnu::cold]] const mirror_kernels &choose_kernels() {
+    const mirror_kernels *kernels = widest_runnable();
+    chosen_kernel.store(kernels, std::memory_order_relaxed);
+    return *kernels;
 }
 
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n) {

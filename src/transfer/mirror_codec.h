@@ -2,11 +2,12 @@
 // is the device double-word w | w << 16, copy 1 in the low half.
 //
 // The word loops run in kernels of one instruction set each (mirror_blocks.h
-// and mirror_kernels_<set>.cpp): portable C++, SSE2 and AVX2. The library
+// and mirror_kernels_<set>.cpp): portable C++, SSE2, AVX2 and AVX-512. The library
 // takes the best one this CPU runs, chosen once, at the first use; a DLL
 // built for any i686 CPU therefore still loads and works on one without SSE2.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,8 +19,9 @@ namespace razaziz {
 // whose copies differ; dst holds nothing beyond the words placed. Ranges
 // of streamed_decode_words or more are placed with stores past the caches,
 // where the kernel has them: they would only push the reader's other data
-// out of caches they cannot fit in.
-size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check);
+// out of caches they cannot fit in. Inline (below): a short read calls the
+// kernel straight away.
+inline size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check);
 
 // Encodes the 2·n bytes of src into n double-words holding both copies.
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n);
@@ -48,10 +50,6 @@ inline void merge_byte(uint8_t *dword, uint32_t odd, uint8_t value) {
 // branch per block, none per word. Ranges of fewer words go word by word.
 inline constexpr size_t mirror_block_words = 32;
 
-// Words of a range that decode_words places past the caches: 8 MiB of
-// double-words, more than a cache keeps of a read for its reader.
-inline constexpr size_t streamed_decode_words = size_t{2} << 20;
-
 // One kernel: the loops above (decode_words split by its check and by
 // whether it streams).
 struct mirror_kernels {
@@ -64,13 +62,34 @@ struct mirror_kernels {
     bool (*holds)(const uint8_t *dwords, const uint8_t *src, size_t n);
 };
 
-enum class mirror_kernel_set { portable, sse2, avx2 };
+enum class mirror_kernel_set { portable, sse2, avx2, avx512 };
 
 // The kernel of an instruction set, or null where this build or this CPU
 // cannot run it. The portable kernel runs everywhere.
 const mirror_kernels *runnable_kernels(mirror_kernel_set set);
 
-// The kernel the library uses: the widest set this CPU runs.
-const mirror_kernels &chosen_kernels();
+// The kernel the library uses: the widest set this CPU runs, chosen at the
+// first use.
+extern std::atomic<const mirror_kernels *> chosen_kernel;
+const mirror_kernels &choose_kernels();
+
+inline const mirror_kernels &chosen_kernels() {
+    const mirror_kernels *kernels = chosen_kernel.load(std::memory_order_relaxed);
+    return __builtin_expect(kernels != nullptr, 1) ? *kernels : choose_kernels();
+}
+
+// Words of a range that decode_words places past the caches: 8 MiB of
+// double-words, more than a cache keeps of a read for its reader.
+inline constexpr size_t streamed_decode_words = size_t{2} << 20;
+
+inline size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
+    const mirror_kernels &kernels = chosen_kernels();
+    const bool streams = n >= streamed_decode_words;
+    if (check)
+        return (streams ? kernels.decode_checked_streaming : kernels.decode_checked)(dwords, dst,
+                                                                                     n);
+    (streams ? kernels.decode_unchecked_streaming : kernels.decode_unchecked)(dwords, dst, n);
+    return n;
+}
 
 } // namespace razaziz

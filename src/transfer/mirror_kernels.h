@@ -28,6 +28,7 @@ extern const mirror_kernels portable_kernels;
 #if RAZAZIZ_X86_KERNELS
 extern const mirror_kernels sse2_kernels;
 extern const mirror_kernels avx2_kernels;
+extern const mirror_kernels avx512_kernels;
 #endif
 
 } // namespace razaziz

@@ -24,6 +24,20 @@ struct pieces {
     uint32_t run_offset() const { return first + (lead ? dword_bytes : 0); }
     uint32_t tail_offset() const { return run_offset() + dword_bytes * words; }
     uint32_t run_source() const { return lead ? 1 : 0; } // first source byte of the run
+
+    // The byte of the range that double-word d holds (the lower of two).
+    uint32_t source_of(uint32_t d) const { return d == 0 ? 0 : 2 * d - run_source(); }
+
+    // The pieces of double-words begin to end - 1, a range of their own.
+    pieces span(uint32_t begin, uint32_t end) const {
+        pieces s{};
+        s.lead = lead && begin == 0;
+        s.tail = tail && end == dwords;
+        s.words = end - begin - (s.lead ? 1 : 0) - (s.tail ? 1 : 0);
+        s.first = first + dword_bytes * begin;
+        s.dwords = end - begin;
+        return s;
+    }
 };
 
 // A range of length >= 1 at a logical offset.

@@ -215,19 +215,23 @@ std::string set_name(const ::testing::TestParamInfo<mirror_kernel_set> &set) {
         return "sse2";
     case mirror_kernel_set::avx2:
         return "avx2";
+    case mirror_kernel_set::avx512:
+        return "avx512";
     }
     return "unknown";
 }
 
 INSTANTIATE_TEST_SUITE_P(kernels, mirror_kernel_test,
                          ::testing::Values(mirror_kernel_set::portable, mirror_kernel_set::sse2,
-                                           mirror_kernel_set::avx2),
+                                           mirror_kernel_set::avx2, mirror_kernel_set::avx512),
                          set_name);
 
 // The library takes the widest kernel the CPU runs; a CPU without SSE2
 // (the DLL's i686 baseline) gets the portable one, which runs everywhere.
 TEST(chosen_mirror_kernels, are_the_widest_this_cpu_runs) {
-    const mirror_kernels *widest = razaziz::runnable_kernels(mirror_kernel_set::avx2);
+    const mirror_kernels *widest = razaziz::runnable_kernels(mirror_kernel_set::avx512);
+    if (widest == nullptr)
+        widest = razaziz::runnable_kernels(mirror_kernel_set::avx2);
     if (widest == nullptr)
         widest = razaziz::runnable_kernels(mirror_kernel_set::sse2);
     if (widest == nullptr)
