@@ -18,11 +18,7 @@ Result with_library_lock(Result unconfigured, Body &&body) {
     if (__builtin_expect(!state.configured.load(std::memory_order_acquire), 0))
         return unconfigured;
     EnterCriticalSection(&state.lock);
-    // A write whose failure left the shadow unknown unconfigures the library
-    // under the lock (link.h): the calls that waited for it refuse too.
-    const Result result = __builtin_expect(state.configured.load(std::memory_order_relaxed), 1)
-                              ? body()
-                              : unconfigured;
+    const Result result = body();
     LeaveCriticalSection(&state.lock);
     return result;
 }

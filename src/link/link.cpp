@@ -83,8 +83,20 @@ void drop_shadow() {
     state.shadow_loaded = false;
 }
 
+namespace {
+
+// A library that stopped vouching for its shadow (below) sends the device
+// nothing until it is configured again: a call that waited for the library
+// lock meanwhile fails here, and reads the shadow nowhere, as it is no
+// longer loaded.
+bool may_send() {
+    return state.configured.load(std::memory_order_relaxed) && open_link();
+}
+
+} // namespace
+
 bool device_read(uint32_t device_offset, void *dst, uint32_t length) {
-    if (!open_link())
+    if (!may_send())
         return false;
     uint32_t count = 0;
     return driver::read_at(state.device, device_offset, dst, length, count) && count == length;
@@ -100,7 +112,7 @@ bool read_back(uint32_t device_offset, void *dst, uint32_t length) {
 namespace {
 
 bool write_whole(uint32_t device_offset, const void *src, uint32_t length) {
-    if (!open_link())
+    if (!may_send())
         return false;
     uint32_t count = 0;
     return driver::write_at(state.device, device_offset, src, length, count) && count == length;
@@ -109,7 +121,7 @@ bool write_whole(uint32_t device_offset, const void *src, uint32_t length) {
 // After a failed or short write: the device's bytes of its range, whatever
 // it took, into the shadow; when they cannot be read the shadow no longer
 // tells the device's bytes, and the library stops serving until it is
-// configured again. Calls waiting for the library lock then refuse too.
+// configured again.
 void reread_into_shadow(uint32_t device_offset, uint32_t length) {
     if (!state.shadow_loaded || device_read(device_offset, state.shadow + device_offset, length))
         return;

@@ -3,8 +3,8 @@
 // request (but bank B's pass of a dual-bank block transfer) except, after
 // a failed write, the read of its range into the shadow. Afterwards the
 // shadow equals the device, or, where that read failed too, the library
-// refuses every call until a configuration loads the shadow afresh; the
-// transfer then succeeds when it is made again.
+// sends nothing more and refuses every call until a configuration loads
+// the shadow afresh; the transfer then succeeds when it is made again.
 #include <functional>
 #include <sstream>
 
@@ -135,7 +135,8 @@ TEST_P(fault_sweep, FailsCleanlyAtEveryRequest) {
             // A status other than 0 on a write's positioning fails the write too.
             if (!write.empty())
                 expected = joined(expected, reread_of(write, f.reread_fails));
-            if (i < bank_b)
+            // A library that no longer vouches for its shadow sends nothing more.
+            if (i < bank_b && !f.reread_fails)
                 expected.insert(expected.end(), clean.begin() + static_cast<std::ptrdiff_t>(bank_b),
                                 clean.end());
             EXPECT_EQ(requests(), expected);
