@@ -7,11 +7,12 @@
 //   decode:<kernel>      the decoding of 1 MiB, checked, by one kernel
 //   encode:<kernel>      the encoding of 1 MiB by one kernel
 //   readword:<layout>    word reads from the shadow (plain, mirrored, dual)
+//   small:<layout>:<n>   block reads of n bytes from the shadow (plain, mirrored)
 //   lock_pair            a lock and unlock of the library lock
 //   chosen               prints "kernel <name>": the kernel the library uses
 //
-// <kernel> is portable, sse2 or avx2; a kernel this CPU cannot run is
-// reported as "unavailable".
+// <kernel> is portable, sse2, avx2 or avx512; a kernel this CPU (or
+// callgrind, which runs no AVX-512) cannot run is reported as "unavailable".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,8 @@ const razaziz::mirror_kernels *kernel_named(const std::string &name) {
         return razaziz::runnable_kernels(mirror_kernel_set::sse2);
     if (name == "avx2")
         return razaziz::runnable_kernels(mirror_kernel_set::avx2);
+    if (name == "avx512")
+        return razaziz::runnable_kernels(mirror_kernel_set::avx512);
     std::fprintf(stderr, "no kernel %s\n", name.c_str());
     std::exit(2);
 }
@@ -113,6 +116,17 @@ int main(int argc, char **argv) {
                 vem_sram_readword((4 * i) & 0xFFFF);
         });
         std::printf("calls %d\n", calls);
+    } else if (what == "small") {
+        const size_t second = which.find(':');
+        const std::string layout = which.substr(0, second);
+        const auto n = static_cast<uint32_t>(std::stoul(which.substr(second + 1)));
+        configure(layout == "plain" ? 0 : SRAM_MODE_MIRROR);
+        std::vector<uint8_t> buffer(n);
+        measure([&] {
+            for (int i = 0; i < calls; ++i)
+                vem_sram_read(0, buffer.data(), n);
+        });
+        std::printf("calls %d\n", calls);
     } else if (what == "chosen") {
         std::printf("kernel %s\n", razaziz::chosen_kernels().name);
     } else if (what == "lock_pair") {
@@ -126,9 +140,10 @@ int main(int argc, char **argv) {
         });
         std::printf("calls %d\n", calls);
     } else {
-        std::fprintf(stderr,
-                     "usage: %s read | decode:K | encode:K | readword:L | lock_pair | chosen\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s read | decode:K | encode:K | readword:L | small:L:N | lock_pair | chosen\n",
+            argv[0]);
         return 2;
     }
     return 0;

@@ -2,7 +2,7 @@
 // 2n device bytes between buffers placed like its own (64-byte aligned):
 //   codec/op:0/kernel:k/bytes:n   checked decoding of n logical bytes
 //   codec/op:1/kernel:k/bytes:n   encoding of n logical bytes, as block writes do
-// with kernel k 0 portable, 1 SSE2, 2 AVX2 (the label names both).
+// with kernel k 0 portable, 1 SSE2, 2 AVX2, 3 AVX-512 (the label names both).
 // The counter `ratio` is kernel time over memcpy time (ratio.h); `goal`,
 // where there is one, the most it may be. --quick runs each briefly (CI).
 #include <benchmark/benchmark.h>
@@ -59,7 +59,8 @@ BENCHMARK(codec)
     ->ArgsProduct({{0, 1},
                    {static_cast<int64_t>(mirror_kernel_set::portable),
                     static_cast<int64_t>(mirror_kernel_set::sse2),
-                    static_cast<int64_t>(mirror_kernel_set::avx2)},
+                    static_cast<int64_t>(mirror_kernel_set::avx2),
+                    static_cast<int64_t>(mirror_kernel_set::avx512)},
                    {4096, 65536, 1 << 20, 16 << 20}})
     ->ArgNames({"op", "kernel", "bytes"})
     ->Iterations(1)

@@ -109,6 +109,35 @@ double median_ratio(Reference &&reference, Library &&library, const ratio_plan &
     return median(ratios);
 }
 
+// The same for calls that each follow other work: before every timed call
+// of either side the prelude runs, untimed (to fill the caches with other
+// data, say), and each call is timed alone. `calls` of them make one side
+// of a round.
+template <typename Prelude, typename Reference, typename Library>
+double median_ratio_after(Prelude &&prelude, Reference &&reference, Library &&library,
+                          const ratio_plan &plan, size_t calls) {
+    auto timed = [&](auto &work) {
+        double seconds = 0;
+        for (size_t i = 0; i < calls; ++i) {
+            prelude();
+            const double start = now_seconds();
+            work();
+            seconds += now_seconds() - start;
+        }
+        return seconds;
+    };
+    library(); // both warm: pages touched, caches and predictors primed
+    reference();
+    std::vector<double> ratios;
+    for (int round = 0; round < plan.rounds; ++round) {
+        const double before = timed(reference);
+        const double measured = timed(library);
+        const double after = timed(reference);
+        ratios.push_back(measured / ((before + after) / 2));
+    }
+    return median(ratios);
+}
+
 // A buffer of at least n bytes at offset `at` past a page boundary, so
 // that a reference copy sits in cache lines and pages as the library's
 // bytes do (the shadow starts on a page).

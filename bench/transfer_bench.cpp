@@ -5,9 +5,13 @@
 //   mirrored_read/n   mirrored read from the shadow    x memcpy(2n)
 //   dual_read/n       dual-bank read from the shadow   x mirrored read of the range
 //   mirrored_write/n  mirrored write, shadow updated   x memcpy(2n)
+//   cold_write/n      the same, each after 60 memcpy(2n) of other buffers
+//                                                      x memcpy(2n) after the same
 //   scalar_read/l/w   scalar read from the shadow      x one lock pair of the library lock
 //                     (layout l: 0 plain, 1 mirrored, 2 dual; width w bytes)
 //   plain_read/n      plain read from the shadow       x memcpy(n) + one lock pair
+//   small_read/l/n    short read from the shadow       x one lock pair + memcpy of the
+//                     (layout l: 0 plain, 1 mirrored)    n or 2n bytes the read takes in
 //
 // Every buffer starts on a page boundary, as the shadow does, every range
 // at offset 0, and a reference copies into the library's own buffer where
@@ -28,8 +32,9 @@ namespace {
 
 const bench::ratio_plan &plan = bench::program_plan;
 
-// 64 MiB: 16 MiB of logical bytes in each bank of the dual-bank layout.
-constexpr uint32_t device_size = 64u << 20;
+// 128 MiB: 64 MiB of logical bytes in the mirrored layout, 32 MiB in each
+// bank of the dual-bank layout.
+constexpr uint32_t device_size = 128u << 20;
 
 void configure(uint32_t mode) {
     static const bool attached = rb24sim_attach(device_size) == 0;
@@ -60,7 +65,7 @@ void mirrored_read(benchmark::State &state) {
     const auto n = static_cast<uint32_t>(state.range(0));
     configure(SRAM_MODE_MIRROR);
     for (auto _ : state)
-        report(state, bench::mirrored_read_ratio(read, n, plan), size_goal(n, 2.0, 1.3, 1.0, 0.8));
+        report(state, bench::mirrored_read_ratio(read, n, plan), size_goal(n, 2.0, 1.3, 1.0, 0.7));
 }
 
 void dual_read(benchmark::State &state) {
@@ -75,21 +80,48 @@ void dual_read(benchmark::State &state) {
                1.2);
 }
 
+// A mirrored write of n bytes from a page boundary to logical offset 0, and
+// its reference, memcpy of the 2n device bytes.
+struct write_case {
+    explicit write_case(uint32_t bytes)
+        : n(bytes), source(n, 0), from(2 * size_t{n}, 0), to(2 * size_t{n}, 0) {
+        configure(SRAM_MODE_MIRROR);
+        std::memset(source.data(), 0xA5, n);
+        std::memset(from.data(), 0xA5, 2 * size_t{n});
+        if (vem_sram_write(0, source.data(), n) != static_cast<int32_t>(n))
+            std::abort();
+    }
+    void reference() { std::memcpy(to.data(), from.data(), 2 * size_t{n}); }
+    void write() { bench::keep(vem_sram_write(0, source.data(), n)); }
+
+    uint32_t n;
+    bench::placed_buffer source, from, to;
+};
+
 void mirrored_write(benchmark::State &state) {
-    const auto n = static_cast<uint32_t>(state.range(0));
-    configure(SRAM_MODE_MIRROR);
-    bench::placed_buffer source(n, 0);
-    bench::placed_buffer from(2 * size_t{n}, 0);
-    bench::placed_buffer to(2 * size_t{n}, 0);
-    std::memset(source.data(), 0xA5, n);
-    std::memset(from.data(), 0xA5, 2 * size_t{n});
-    if (vem_sram_write(0, source.data(), n) != static_cast<int32_t>(n))
-        std::abort();
+    write_case c(static_cast<uint32_t>(state.range(0)));
+    for (auto _ : state)
+        report(state, bench::median_ratio([&] { c.reference(); }, [&] { c.write(); }, plan),
+               size_goal(c.n, 2.2, 2.2, 2.0, 1.9));
+}
+
+// The write as it runs after other work has filled the caches: 60 copies
+// of 2n bytes among 32 other buffers, twice the last-level cache of most
+// machines at 1M.
+void cold_write(benchmark::State &state) {
+    write_case c(static_cast<uint32_t>(state.range(0)));
+    const size_t bytes = 2 * size_t{c.n};
+    std::vector<uint8_t> others(32 * bytes, 0x3C);
+    size_t next = 0;
+    auto other_traffic = [&] {
+        for (int i = 0; i < 60; ++i, next = (next + 1) % 32)
+            std::memcpy(&others[(next + 1) % 32 * bytes], &others[next * bytes], bytes);
+    };
     for (auto _ : state)
         report(state,
-               bench::median_ratio([&] { std::memcpy(to.data(), from.data(), 2 * size_t{n}); },
-                                   [&] { bench::keep(vem_sram_write(0, source.data(), n)); }, plan),
-               size_goal(n, 3.0, 3.0, 2.5, 2.0));
+               bench::median_ratio_after(
+                   other_traffic, [&] { c.reference(); }, [&] { c.write(); }, plan, 4),
+               2.5);
 }
 
 CRITICAL_SECTION reference_lock;
@@ -151,22 +183,54 @@ void plain_read(benchmark::State &state) {
     DeleteCriticalSection(&reference_lock);
 }
 
+// The reads applications make most (meters, counters, short records): their
+// cost is the call's own, beside the copy.
+void small_read(benchmark::State &state) {
+    const bool mirrored = state.range(0) == 1;
+    const auto n = static_cast<uint32_t>(state.range(1));
+    const size_t taken = mirrored ? 2 * size_t{n} : n;
+    configure(mirrored ? SRAM_MODE_MIRROR : 0);
+    InitializeCriticalSection(&reference_lock);
+    bench::placed_buffer buffer(taken, 0);
+    bench::placed_buffer from(taken, 0);
+    std::memset(from.data(), 0x5A, taken);
+    for (auto _ : state)
+        report(state,
+               bench::median_ratio(
+                   [&] {
+                       lock_pair();
+                       std::memcpy(buffer.data(), from.data(), taken);
+                   },
+                   [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); }, plan),
+               mirrored ? 1.5 : 1.3);
+    DeleteCriticalSection(&reference_lock);
+}
+
 // 4K, 64K, 1M and 16M logical bytes.
-void sizes(benchmark::internal::Benchmark *b, int64_t from = 4096) {
+benchmark::internal::Benchmark *sizes(benchmark::internal::Benchmark *b, int64_t from = 4096) {
     for (int64_t n = 4096; n <= (16 << 20); n *= 16)
         if (n >= from)
             b->Arg(n);
-    b->Iterations(1)->Unit(benchmark::kMillisecond);
+    return b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(mirrored_read)->Apply([](auto *b) { sizes(b); });
+// And 64M, four times the last-level cache of most machines.
+BENCHMARK(mirrored_read)->Apply([](auto *b) { sizes(b)->Arg(int64_t{64} << 20); });
 BENCHMARK(dual_read)->Apply([](auto *b) { sizes(b); });
 BENCHMARK(mirrored_write)->Apply([](auto *b) { sizes(b, 65536); });
+BENCHMARK(cold_write)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(scalar_read)
     ->ArgsProduct({{0, 1, 2}, {1, 2, 4}})
     ->ArgNames({"layout", "width"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(plain_read)->Apply([](auto *b) { sizes(b); });
+BENCHMARK(small_read)
+    ->Args({0, 64})
+    ->Args({1, 64})
+    ->Args({1, 256})
+    ->ArgNames({"layout", "bytes"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,9 +13,10 @@
 # bus is shared. Instruction counts come from callgrind and do not depend on
 # load.
 #
-# Builds: build-bench (host, Release), build-win-bench (razaziz.dll,
-# Release, run under wine), and sramctl in build-release for sramctl info on
-# a 512 MiB image. Raw results stay in build-bench/results.
+# Builds, through their presets: bench (build-bench, host, Release),
+# mingw-bench (build-win-bench, razaziz.dll, Release, run under wine), and
+# sramctl of release (build-release) for sramctl info on a 512 MiB image.
+# Raw results stay in build-bench/results.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,16 +28,15 @@ export WINEDEBUG=-all
 core=${BENCH_CORE:-$(($(nproc) - 1))}
 pin=(taskset -c "$core")
 results=build-bench/results
-mkdir -p "$results"
 
-echo "== build (Release): build-bench, build-win-bench, sramctl in build-release"
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
+echo "== build (Release): the bench and mingw-bench presets, sramctl of release"
+for build in bench mingw-bench; do
+  cmake --preset "$build" >/dev/null
+  cmake --build --preset "$build" >/dev/null
+done
 cmake --preset release >/dev/null
 cmake --build --preset release --target sramctl >/dev/null
-cmake -S . -B build-win-bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DRAZAZIZ_BENCH=ON -DRAZAZIZ_TESTS=OFF -DRAZAZIZ_TOOLS=OFF >/dev/null
-ninja -C build-win-bench >/dev/null
+mkdir -p "$results"
 
 echo "== timed, pinned to core $core"
 for program in transfer_bench mirror_codec_bench device_file_bench; do
@@ -53,8 +53,12 @@ echo "   razaziz.dll under wine"
 echo "== counted by callgrind"
 counts=build-bench/bench/instruction_counts
 : >"$results/instructions.txt"
+# Callgrind runs no AVX-512: under it the library takes the widest kernel
+# it can run, named here.
+counted=$(valgrind --tool=none "$counts" chosen 2>/dev/null)
 for work in read decode:avx2 decode:sse2 decode:portable encode:avx2 encode:sse2 \
-  encode:portable readword:plain readword:mirrored readword:dual lock_pair; do
+  encode:portable readword:plain readword:mirrored readword:dual small:mirrored:64 \
+  small:mirrored:256 small:plain:64 lock_pair; do
   per=$("$counts" "$work")
   if [ "$per" = "unavailable" ]; then
     echo "$work unavailable" >>"$results/instructions.txt"
@@ -66,11 +70,12 @@ for work in read decode:avx2 decode:sse2 decode:portable encode:avx2 encode:sse2
 done
 chosen=$("$counts" chosen)
 
-python3 - "$results" "$chosen" "$core" "${quick[@]}" <<'EOF'
+python3 - "$results" "$chosen" "$counted" "$core" "${quick[@]}" <<'EOF'
 import json, sys
 
-results, chosen, core = sys.argv[1], sys.argv[2].split()[1], sys.argv[3]
-rounds = "3 short rounds (--quick: these figures mean nothing)" if len(sys.argv) > 4 else "15 rounds"
+results, chosen, counted, core = (sys.argv[1], sys.argv[2].split()[1], sys.argv[3].split()[1],
+                                  sys.argv[4])
+rounds = "3 short rounds (--quick: these figures mean nothing)" if len(sys.argv) > 5 else "15 rounds"
 
 def ratios(program):
     with open(f"{results}/{program}.json") as f:
@@ -97,7 +102,7 @@ with open(f"{results}/instructions.txt") as f:
             counts[parts[0]] = int(parts[1]) / int(parts[3])
 
 sizes = {4096: "4K", 65536: "64K", 1 << 20: "1M", 16 << 20: "16M"}
-kernel_index = {"portable": 0, "sse2": 1, "avx2": 2}
+kernel_index = {"portable": 0, "sse2": 1, "avx2": 2, "avx512": 3}
 rows = []
 
 def verdict(pairs):  # one word per figure
@@ -111,10 +116,10 @@ def sized(prefix, ns):
     return [(timed[f"{prefix}/{n}"]["ratio"], timed[f"{prefix}/{n}"]["goal"]) for n in ns]
 
 all_sizes = list(sizes)
-row("mirrored block read from the shadow, x memcpy(2n), 4K / 64K / 1M / 16M",
-    sized("mirrored_read", all_sizes))
-wide = 0.6 if chosen == "avx2" else 1.2
-row(f"same, instructions per logical byte in vem_sram_read (1 MiB reads, {chosen} kernel)",
+row("mirrored block read from the shadow, x memcpy(2n), 4K / 64K / 1M / 16M / 64M",
+    sized("mirrored_read", all_sizes + [64 << 20]))
+wide = 0.6 if counted in ("avx2", "avx512") else 1.2
+row(f"same, instructions per logical byte in vem_sram_read (1 MiB reads, {counted} kernel)",
     [(counts["read"], wide)], "{:.3f}")
 for k, goal in (("avx2", 0.6), ("sse2", 1.2)):
     if f"decode:{k}" in counts:
@@ -128,8 +133,13 @@ row(f"mirrored encode for block writes ({chosen}), x memcpy(2n), 4K / 64K / 1M /
 for k in ("avx2", "sse2"):
     if f"encode:{k}" in counts:
         row(f"same, instructions per logical byte ({k})", [(counts[f"encode:{k}"], 0.6)], "{:.3f}")
-row("mirrored block write with the shadow (encode, device write, shadow update), x memcpy(2n), "
-    "64K / 1M / 16M", sized("mirrored_write", [65536, 1 << 20, 16 << 20]))
+row("mirrored block write with the shadow (encoded into the shadow, the device takes it from "
+    "there), x memcpy(2n), 64K / 1M / 16M", sized("mirrored_write", [65536, 1 << 20, 16 << 20]))
+row("same at 1M, each call after 60 memcpy(2n) of other buffers, x memcpy(2n) after the same",
+    sized("cold_write", [1 << 20]))
+small = [timed[f"small_read/layout:{l}/bytes:{n}"] for l, n in ((1, 64), (1, 256), (0, 64))]
+row("short reads from the shadow, x (one lock pair + memcpy of the bytes they take): "
+    "mirrored 64 B / mirrored 256 B / plain 64 B", [(r["ratio"], r["goal"]) for r in small])
 scalar = []
 for layout, name in ((0, "plain"), (1, "mirrored"), (2, "dual")):
     got = [timed[f"scalar_read/layout:{layout}/width:{w}"] for w in (1, 2, 4)]
@@ -200,7 +210,7 @@ for k, i in kernel_index.items():
     enc = " / ".join(f"{codec[f'codec/op:1/kernel:{i}/bytes:{n}']['ratio']:.2f}" for n in all_sizes)
     print(f"| {k} | {dec} | {enc} |")
 
-print("\nInstructions (callgrind):\n")
+print(f"\nInstructions (callgrind; the library under it takes the {counted} kernel):\n")
 print("| work | instructions |")
 print("|---|---|")
 for work, label in (("read", "vem_sram_read, mirrored, 1 MiB from the shadow, per byte"),
@@ -211,6 +221,9 @@ for work, label in (("read", "vem_sram_read, mirrored, 1 MiB from the shadow, pe
                     ("readword:plain", "vem_sram_readword, plain, per call"),
                     ("readword:mirrored", "vem_sram_readword, mirrored, per call"),
                     ("readword:dual", "vem_sram_readword, dual-bank, per call"),
+                    ("small:mirrored:64", "vem_sram_read, mirrored, 64 B from the shadow, per call"),
+                    ("small:mirrored:256", "vem_sram_read, mirrored, 256 B from the shadow, per call"),
+                    ("small:plain:64", "vem_sram_read, plain, 64 B from the shadow, per call"),
                     ("lock_pair", "one lock pair of the library lock")):
     value = counts.get(work)
     print(f"| {label} | {'not run by this CPU' if value is None else f'{value:.3f}'} |")

@@ -33,7 +33,7 @@ bash scripts/loop-device.sh # the library's cases on a real block device, from b
 bash scripts/tsan.sh    # the threads tests under ThreadSanitizer
 bash scripts/fuzz.sh 60 # the fuzz target, for a minute
 
-bash scripts/windows-tests.sh -DRAZAZIZ_BENCH=ON
+bash scripts/windows-tests.sh
 bash scripts/driver-tests.sh build-win
 bash scripts/bench-smoke.sh
 bash scripts/downstream.sh
