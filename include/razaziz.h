@@ -32,7 +32,9 @@
  *   The rules behind these steps:
  *   - Every function marked "locks" below works only while the library is
  *     configured: the latest vem_sram_access returned 0 and did not
- *     release. Otherwise it returns its failure value and touches nothing.
+ *     release, and no write has since failed beyond what the library could
+ *     read back (see The shadow below). Otherwise it returns its failure
+ *     value and touches nothing.
  *     vem_sas_registration is the one exception: on a library that never
  *     saw a device it configures the plain layout with direct device access
  *     itself.
@@ -65,6 +67,18 @@
  *   Unless the mode has SRAM_MODE_DIRECT, the library keeps the shadow, an
  *   in-memory image of the whole device read once when it is configured:
  *   reads are served from it, and every write goes to the device and to it.
+ *   A block write puts its bytes (in the mirrored layouts both copies of
+ *   each word) into the shadow and has the device take them from there.
+ *   The shadow holds what the device holds, as far as the driver tells: a
+ *   write that fails or comes back short, wherever it stopped, is followed
+ *   by one read of its range from the device into the shadow (a set-offset
+ *   request and a read beyond the requests the call made before). When
+ *   that read fails too, as after a power loss, the library no longer
+ *   vouches for its shadow: it is no longer configured, sends the device
+ *   nothing more, and every function marked "locks" returns its failure
+ *   value until a vem_sram_access succeeds, which loads the shadow afresh
+ *   where its mode reads from it. Keeping the shadow adds no request to a
+ *   call that succeeds.
  *   While it is loaded the shadow is authoritative: a scalar write in the
  *   mirrored layouts stores whole device double-words and takes the other
  *   byte of each word it touches from the shadow, so a change made to the
@@ -194,7 +208,9 @@ RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read(uint32_t offset, void *buffer, ui
 /* Writes length bytes from buffer at a logical offset, to both banks in the
  * dual-bank layout; with SRAM_MODE_VERIFY reads them back and compares.
  * Returns length, or 0 on refusal (as for vem_sram_read; nothing is
- * written) or failure (in the dual-bank layout, a failure in either bank). */
+ * written) or failure (in the dual-bank layout, a failure in either bank).
+ * After a failed transfer the shadow holds what the device took, or the
+ * library is no longer configured (see The shadow above). */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write(uint32_t offset, const void *buffer,
                                                 uint32_t length);
 
@@ -215,7 +231,8 @@ RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_readdword(uint32_t offset);
  * layout bank B is written only after bank A succeeded. In the mirrored
  * layouts a byte, or a word at an odd offset, is stored with the other byte
  * of each word it touches as the shadow holds it (the device, when no
- * shadow is loaded; see The shadow above). */
+ * shadow is loaded; see The shadow above). A failed write leaves the shadow
+ * as for vem_sram_write. */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writebyte(uint32_t offset, uint32_t value);
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writeword(uint32_t offset, uint32_t value);
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writedword(uint32_t offset, uint32_t value);

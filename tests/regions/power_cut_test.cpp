@@ -207,15 +207,21 @@ class power_cut : public region_test, public ::testing::WithParamInterface<layou
     std::vector<outcome> sweep(const cut_write &w);
 
     // Right after a cut: the shadow equals the device, or the library
-    // refuses every call, before power returns and after.
+    // refuses every call, before power returns and after, until it is
+    // configured again.
     void expect_shadow_is_device_or_refusing() {
         const bool refusing = sram().vem_sram_readbyte(UINT32_MAX) == RAZAZIZ_FAILED_BYTE;
         ++(refusing ? refusing_ : shadow_kept_);
         EXPECT_TRUE(shadow_is_device_or_refusing(device_size));
-        if (refusing) {
-            rb24sim_restore_power();
-            EXPECT_TRUE(refuses_every_call(device_size)) << "with power back";
-        }
+        if (!refusing)
+            return;
+        rb24sim_restore_power();
+        EXPECT_TRUE(refuses_every_call(device_size)) << "with power back";
+        // The handle held across the cut is dead: the release gives it
+        // back, and the configuration after it opens the device anew.
+        sram().vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE);
+        ASSERT_EQ(sram().vem_sram_access(mode()), 0);
+        EXPECT_TRUE(shadow_is_device_or_refusing(device_size)) << "configured again";
     }
 
     int shadow_kept_ = 0; // cuts after which the shadow equalled the device
