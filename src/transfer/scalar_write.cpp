@@ -12,9 +12,12 @@
 //   write_word_at   mirrored, odd   2·(o - 1)      8  low in 1, 3; high in 4, 6
 //   write_dword_at  mirrored, even  2·o            8  both words, both copies
 //
-// The shadow takes only what the device reported written; with
-// SRAM_MODE_VERIFY the bytes are read back into the shadow and compared. In
-// the dual-bank layout bank B is written only after bank A succeeded.
+// The device takes the new bytes from the engine's own buffer and the
+// shadow takes them once it did: for so few bytes, putting them together in
+// the shadow first would save nothing. A write that fails reads its range
+// back into the shadow (link.h); with SRAM_MODE_VERIFY the bytes are read
+// back into the shadow and compared. In the dual-bank layout bank B is
+// written only after bank A succeeded.
 #include <cstring>
 
 #include "core/address_map.h"
