@@ -164,23 +164,28 @@ void scalar_read(benchmark::State &state) {
     DeleteCriticalSection(&reference_lock);
 }
 
+// A read of n bytes at offset 0 from the shadow in a mode, over one lock
+// pair and memcpy of the bytes it takes in.
+double locked_copy_ratio(uint32_t mode, uint32_t n, size_t taken) {
+    configure(mode);
+    InitializeCriticalSection(&reference_lock);
+    bench::placed_buffer buffer(taken, 0);
+    bench::placed_buffer from(taken, 0);
+    std::memset(from.data(), 0x5A, taken);
+    const double ratio = bench::median_ratio(
+        [&] {
+            lock_pair();
+            std::memcpy(buffer.data(), from.data(), taken);
+        },
+        [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); }, plan);
+    DeleteCriticalSection(&reference_lock);
+    return ratio;
+}
+
 void plain_read(benchmark::State &state) {
     const auto n = static_cast<uint32_t>(state.range(0));
-    configure(0);
-    InitializeCriticalSection(&reference_lock);
-    bench::placed_buffer buffer(n, 0);
-    bench::placed_buffer from(n, 0);
-    std::memset(from.data(), 0x5A, n);
     for (auto _ : state)
-        report(state,
-               bench::median_ratio(
-                   [&] {
-                       lock_pair();
-                       std::memcpy(buffer.data(), from.data(), n);
-                   },
-                   [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); }, plan),
-               1.05);
-    DeleteCriticalSection(&reference_lock);
+        report(state, locked_copy_ratio(0, n, n), 1.05);
 }
 
 // The reads applications make most (meters, counters, short records): their
@@ -188,22 +193,10 @@ void plain_read(benchmark::State &state) {
 void small_read(benchmark::State &state) {
     const bool mirrored = state.range(0) == 1;
     const auto n = static_cast<uint32_t>(state.range(1));
-    const size_t taken = mirrored ? 2 * size_t{n} : n;
-    configure(mirrored ? SRAM_MODE_MIRROR : 0);
-    InitializeCriticalSection(&reference_lock);
-    bench::placed_buffer buffer(taken, 0);
-    bench::placed_buffer from(taken, 0);
-    std::memset(from.data(), 0x5A, taken);
     for (auto _ : state)
         report(state,
-               bench::median_ratio(
-                   [&] {
-                       lock_pair();
-                       std::memcpy(buffer.data(), from.data(), taken);
-                   },
-                   [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); }, plan),
+               locked_copy_ratio(mirrored ? SRAM_MODE_MIRROR : 0, n, mirrored ? 2 * size_t{n} : n),
                mirrored ? 1.5 : 1.3);
-    DeleteCriticalSection(&reference_lock);
 }
 
 // 4K, 64K, 1M and 16M logical bytes.
