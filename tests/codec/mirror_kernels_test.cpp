@@ -1,9 +1,10 @@
 // Every mirrored-word kernel this CPU runs, the portable one always among
 // them, against a plain word loop: the same results and the same bytes in
 // the whole destination, around it included, for every length from 0 to a
-// few blocks, every source alignment within a vector and destination
-// alignment within a cache line, and a difference planted at every word of
-// a range of several blocks; the decoders that store past the caches too.
+// few blocks, every source and destination alignment within a vector (for
+// the decoders that store past the caches, every destination offset within
+// a cache line), and a difference planted at every word of a range of
+// several blocks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -94,24 +95,27 @@ class mirror_kernel_test : public ::testing::TestWithParam<mirror_kernel_set> {
     }
     const mirror_kernels &kernel() const { return *kernels_; }
 
-    // Decodes the image with each of the kernel's decoders and with the
-    // model into equal canaried destinations; results and destinations must
-    // agree.
-    void expect_decode_as_model(const bytes &image, size_t n, size_t from, size_t to) {
+    // Decodes the image with the kernel's decoders, checked and not, and
+    // with the model into equal canaried destinations; results and
+    // destinations must agree. The streamed decoders with streamed set.
+    void expect_decode_as_model(const bytes &image, size_t n, size_t from, size_t to,
+                                bool streamed) {
         placed source(4 * n, from, 0);
         std::copy(image.begin(), image.end(), source.data());
         for (const bool check : {true, false}) {
-            for (const bool streamed : {false, true}) {
-                placed got(2 * n, to, 0xEE);
-                placed want = got;
-                const size_t wanted = model_decode(source.data(), want.data(), n, check);
-                const size_t result = decode(check, streamed, source.data(), got.data(), n);
-                const std::string how =
-                    std::string(check ? "" : ", unchecked") + (streamed ? ", streamed" : "");
-                ASSERT_EQ(result, wanted) << where(n, from, to) << how;
-                ASSERT_EQ(got.memory, want.memory) << where(n, from, to) << how;
-            }
+            placed got(2 * n, to, 0xEE);
+            placed want = got;
+            const size_t wanted = model_decode(source.data(), want.data(), n, check);
+            const size_t result = decode(check, streamed, source.data(), got.data(), n);
+            const std::string how =
+                std::string(check ? "" : ", unchecked") + (streamed ? ", streamed" : "");
+            ASSERT_EQ(result, wanted) << where(n, from, to) << how;
+            ASSERT_EQ(got.memory, want.memory) << where(n, from, to) << how;
         }
+    }
+    void expect_both_decodes_as_model(const bytes &image, size_t n, size_t from, size_t to) {
+        for (const bool streamed : {false, true})
+            expect_decode_as_model(image, n, from, to, streamed);
     }
 
     size_t decode(bool check, bool streamed, const uint8_t *dwords, uint8_t *dst, size_t n) const {
@@ -132,8 +136,19 @@ TEST_P(mirror_kernel_test, decodes_clean_ranges_of_every_length_and_alignment) {
     for (size_t n = 0; n <= longest; ++n) {
         const bytes image = clean_image(n, random);
         for (size_t from = 0; from < alignments; ++from)
-            for (size_t to = 0; to < line; ++to)
-                expect_decode_as_model(image, n, from, to);
+            for (size_t to = 0; to < alignments; ++to)
+                expect_decode_as_model(image, n, from, to, false);
+    }
+}
+
+// The streamed decoders start on a cache line after the words before it:
+// every destination offset within a line, the source at varying offsets.
+TEST_P(mirror_kernel_test, decodes_clean_ranges_past_the_caches_from_every_line_offset) {
+    std::mt19937 random(5);
+    for (size_t n = 0; n <= longest; ++n) {
+        const bytes image = clean_image(n, random);
+        for (size_t to = 0; to < line; ++to)
+            expect_decode_as_model(image, n, (n + 7 * to) % alignments, to, true);
     }
 }
 
@@ -148,7 +163,7 @@ TEST_P(mirror_kernel_test, stops_at_a_difference_planted_at_every_word) {
                 bytes image = clean_image(n, random);
                 image[4 * word + byte] ^= static_cast<uint8_t>(1u << (word % 8));
                 const size_t from = (word + byte) % alignments;
-                expect_decode_as_model(image, n, from, (3 * word) % line);
+                expect_both_decodes_as_model(image, n, from, (3 * word) % line);
             }
         }
     }
@@ -163,7 +178,7 @@ TEST_P(mirror_kernel_test, stops_at_the_first_of_two_differences) {
         bytes image = clean_image(n, random);
         image[4 * first + 2] ^= 0x80;
         image[4 * (n - 1)] ^= 0x01;
-        expect_decode_as_model(image, n, first % alignments, 0);
+        expect_both_decodes_as_model(image, n, first % alignments, 0);
     }
 }
 
