@@ -75,8 +75,10 @@ bytes sram_test::copy_image(uint32_t offset, uint32_t length) {
     const uint32_t below = offset >= usable ? 0 : std::min(length, usable - offset);
     EXPECT_EQ(sram().vem_sram_read(offset, out.data(), below), static_cast<int32_t>(below));
     const uint32_t above = length - below;
-    EXPECT_EQ(sram().vem_sram_read_SAS(offset + below - usable, out.data() + below, above),
-              static_cast<int32_t>(above));
+    if (above != 0) {
+        EXPECT_EQ(sram().vem_sram_read_SAS(offset + below - usable, out.data() + below, above),
+                  static_cast<int32_t>(above));
+    }
     forget_requests();
     return out;
 }
