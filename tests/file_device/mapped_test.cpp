@@ -2,6 +2,7 @@
 // words, tried on a regular file mapped the way a memory resource is.
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -71,7 +72,7 @@ TEST_P(mapped_range, MovesTheRangesBytesOnly) {
     EXPECT_TRUE(written.ok);
     EXPECT_EQ(written.count, r.length);
     bytes want = old;
-    std::copy(data.begin(), data.end(), want.begin() + r.offset);
+    std::copy(data.begin(), data.end(), want.begin() + static_cast<std::ptrdiff_t>(r.offset));
     EXPECT_EQ(read_file(path), want) << "the file holds the stores at once";
 
     bytes back(r.length, 0xEE);

@@ -4,6 +4,7 @@
 // system calls are stood in for through the backend's table.
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <deque>
 #include <unistd.h>
 
@@ -132,7 +133,8 @@ TEST_P(interrupted, ReadCarriesOnOrFails) {
     EXPECT_EQ(calls_made, c.calls);
     if (c.ok) {
         EXPECT_EQ(read.count, c.count);
-        EXPECT_TRUE(std::equal(back.begin(), back.begin() + c.count, content_.begin() + 100));
+        EXPECT_TRUE(std::equal(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(c.count),
+                               content_.begin() + 100));
     }
 }
 
@@ -147,7 +149,8 @@ TEST_P(interrupted, WriteCarriesOnOrFails) {
     if (c.ok) {
         EXPECT_EQ(written.count, c.count);
         const bytes now = read_file(path_);
-        EXPECT_TRUE(std::all_of(now.begin() + 100, now.begin() + 100 + c.count,
+        EXPECT_TRUE(std::all_of(now.begin() + 100,
+                                now.begin() + 100 + static_cast<std::ptrdiff_t>(c.count),
                                 [](uint8_t b) { return b == 0x5A; }));
         EXPECT_EQ(now[100 + c.count], content_[100 + c.count]) << "the byte behind";
     }

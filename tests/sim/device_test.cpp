@@ -1,4 +1,6 @@
 // Attaching, replacing and detaching devices, and the backdoor to their bytes.
+#include <cstddef>
+
 #include "sim_calls.h"
 
 namespace simtest {
@@ -92,7 +94,9 @@ TEST_P(backdoor_test, peek_and_poke_stay_inside_the_device) {
     EXPECT_EQ(peek(c.offset, c.length), expected) << "what lies outside reads as zero";
 
     std::vector<uint8_t> whole(sim_test::device_size, 0);
-    std::copy_n(bytes.begin(), c.inside, whole.begin() + std::min(c.offset, sim_test::device_size));
+    std::copy_n(bytes.begin(), c.inside,
+                whole.begin() +
+                    static_cast<std::ptrdiff_t>(std::min(c.offset, sim_test::device_size)));
     EXPECT_EQ(peek(0, sim_test::device_size), whole);
 }
 

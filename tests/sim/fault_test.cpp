@@ -1,5 +1,6 @@
 // Injected faults: what each kind does, when it fires, and which apply.
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "sim_calls.h"
@@ -174,10 +175,10 @@ TEST_P(short_fault_test, moves_only_the_first_bytes) {
 
     std::vector<uint8_t> expected = before;
     if (c.request == RB24SIM_WRITE) {
-        std::copy_n(sent.begin(), c.moved, expected.begin() + c.from);
+        std::copy_n(sent.begin(), c.moved, expected.begin() + static_cast<std::ptrdiff_t>(c.from));
     } else {
         std::vector<uint8_t> wanted = sent;
-        std::copy_n(before.begin() + c.from, c.moved, wanted.begin());
+        std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(c.from), c.moved, wanted.begin());
         EXPECT_EQ(bytes, wanted) << "the first bytes read, the rest left alone";
     }
     EXPECT_EQ(peek(0, sim_test::device_size), expected);

@@ -1,4 +1,6 @@
 // Reads, writes and SET_OFFSET on one device: positions, limits, contents.
+#include <cstddef>
+
 #include "sim_calls.h"
 
 namespace simtest {
@@ -95,8 +97,9 @@ TEST_P(end_of_device_test, transfers_stop_at_the_end_and_say_how_much_moved) {
     const moved readback = read(handle, got);
     EXPECT_EQ(readback.ok, 1);
     EXPECT_EQ(readback.count, c.moved);
-    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + c.moved), counting_bytes(c.moved, 1));
-    EXPECT_EQ(std::vector<uint8_t>(got.begin() + c.moved, got.end()),
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(c.moved)),
+              counting_bytes(c.moved, 1));
+    EXPECT_EQ(std::vector<uint8_t>(got.begin() + static_cast<std::ptrdiff_t>(c.moved), got.end()),
               std::vector<uint8_t>(c.asked - c.moved, 0xEE))
         << "bytes past the count are left alone";
     rb24sim_driver_close(handle);

@@ -1,5 +1,6 @@
 #include "sramctl_case.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,7 +28,7 @@ void sramctl_case::SetUp() {
 
 void sramctl_case::replace_image(uint32_t size) const {
     std::ofstream(image_path_, std::ios::binary | std::ios::trunc)
-        .write(std::string(size, '\0').data(), size);
+        .write(std::string(size, '\0').data(), static_cast<std::streamsize>(size));
 }
 
 void sramctl_case::TearDown() {
@@ -63,7 +64,8 @@ bytes sramctl_case::image_at(uint32_t offset, uint32_t length) const {
     const bytes all = image();
     if (offset + length > all.size())
         return {};
-    return bytes(all.begin() + offset, all.begin() + offset + length);
+    return bytes(all.begin() + static_cast<std::ptrdiff_t>(offset),
+                 all.begin() + static_cast<std::ptrdiff_t>(offset + length));
 }
 
 void sramctl_case::poke(uint32_t offset, const bytes &data) const {

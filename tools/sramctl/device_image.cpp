@@ -266,7 +266,8 @@ std::optional<device_requests> requests_so_far() {
     told.counted = true;
     told.requests = rb24sim_trace(nullptr, 0);
     // Slots the trace does not fill stay request 0, which no kind counts.
-    std::vector<rb24sim_event> events(std::min<uint64_t>(told.requests, events_kept));
+    std::vector<rb24sim_event> events(
+        static_cast<size_t>(std::min<uint64_t>(told.requests, events_kept)));
     rb24sim_trace(events.data(), events.size());
     for (const request_kind &kind : kinds) {
         uint64_t count = 0;
