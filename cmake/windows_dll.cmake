@@ -10,10 +10,8 @@ target_sources(razaziz PRIVATE
 set_source_files_properties(${RAZAZIZ_WINDOWS_DIR}/version.rc PROPERTIES
   INCLUDE_DIRECTORIES "${RAZAZIZ_GENERATED};${RAZAZIZ_GENERATED_INCLUDE}")
 
-set_target_properties(razaziz PROPERTIES LINK_DEPENDS ${RAZAZIZ_DEF})
-# The .def lists name@N; --kill-at exports each as the plain name. Both
+# The .def lists name@N; the DLL exports each by its plain name. Both
 # runtimes are linked in, so the DLL needs nothing a plain Windows lacks.
-target_link_options(razaziz PRIVATE
-  ${RAZAZIZ_DEF} -Wl,--kill-at -static-libgcc -static-libstdc++ -static)
-include(${PROJECT_SOURCE_DIR}/cmake/stdcall_import_library.cmake)
-razaziz_stdcall_import_libraries(razaziz ${RAZAZIZ_DEF})
+include(${PROJECT_SOURCE_DIR}/cmake/dll_exports.cmake)
+razaziz_dll_exports(razaziz ${RAZAZIZ_DEF})
+target_link_options(razaziz PRIVATE -static-libgcc -static-libstdc++ -static)

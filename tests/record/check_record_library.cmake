@@ -2,14 +2,18 @@
 #   exports  exactly the functions razaziz_record.h declares, by plain names;
 #   imports  razaziz itself and system libraries only: on Windows KERNEL32.dll,
 #            msvcrt.dll and razaziz.dll (zlib is linked in).
-# cmake -DLIBRARY=... -DHEADER=razaziz_record.h [-DOBJDUMP=...] -P check_record_library.cmake
-# With OBJDUMP the library is a DLL read by objdump -p, else a shared object
-# read by nm and readelf.
+# cmake -DLIBRARY=... -DHEADER=razaziz_record.h [-DOBJDUMP=... -DFORMAT=pei-...]
+#       -P check_record_library.cmake
+# With OBJDUMP the library is a DLL of the PE format FORMAT (pei-i386 or
+# pei-x86-64) read by objdump -p, else a shared object read by nm and readelf.
 include(${CMAKE_CURRENT_LIST_DIR}/../exports/declared_functions.cmake)
 razaziz_declared_functions(${HEADER} declared)
 
 if(OBJDUMP)
   execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  if(NOT dump MATCHES "file format ${FORMAT}\n")
+    message(FATAL_ERROR "not a DLL of the format ${FORMAT}")
+  endif()
   # The names follow the export name table's title, one "[ n] name" a line.
   string(FIND "${dump}" "[Ordinal/Name Pointer] Table" names_at)
   string(SUBSTRING "${dump}" ${names_at} -1 names)

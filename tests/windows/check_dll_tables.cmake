@@ -1,11 +1,12 @@
 # Checks the tables of razaziz.dll that a Windows program relies on:
+#   format   the build's architecture: pei-i386 (PE32) or pei-x86-64 (PE32+);
 #   exports  exactly the functions razaziz.h declares, by their plain names;
 #   imports  KERNEL32.dll and msvcrt.dll only, so no runtime DLL must ship;
 #   version  a VERSIONINFO whose file and product versions are the project
 #            version, with the part number and the revision in strings of their own.
-# cmake -DDLL=... -DHEADER=... -DOBJDUMP=... -DWINDRES=... -DVERSION=...
-#       -DPART_NUMBER=... -DREVISION=... -P check_dll_tables.cmake
-foreach(var DLL HEADER OBJDUMP WINDRES VERSION PART_NUMBER REVISION)
+# cmake -DDLL=... -DFORMAT=pei-... -DHEADER=... -DOBJDUMP=... -DWINDRES=...
+#       -DVERSION=... -DPART_NUMBER=... -DREVISION=... -P check_dll_tables.cmake
+foreach(var DLL FORMAT HEADER OBJDUMP WINDRES VERSION PART_NUMBER REVISION)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not given")
   endif()
@@ -21,6 +22,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
 endif()
 string(REPLACE "\n" ";" lines "${dump}")
+if(NOT dump MATCHES "file format ${FORMAT}\n")
+  failure("not of the format ${FORMAT}")
+endif()
 
 # The declared functions, from the header.
 include(${CMAKE_CURRENT_LIST_DIR}/../exports/declared_functions.cmake)
@@ -98,4 +102,4 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "razaziz.dll:\n${failures}")
 endif()
-message(STATUS "razaziz.dll: ${declared_count} plain exports; imports ${imported}; version ${VERSION}")
+message(STATUS "razaziz.dll (${FORMAT}): ${declared_count} plain exports; imports ${imported}; version ${VERSION}")
