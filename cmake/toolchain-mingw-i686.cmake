@@ -1,19 +1,6 @@
-# Cross build for 32-bit Windows with mingw-w64; programs built here run
-# under wine (through scripts/wine-run.sh, which keeps wine quiet).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows with mingw-w64 i686; programs built here
+# run under 32-bit wine.
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(RAZAZIZ_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${RAZAZIZ_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${RAZAZIZ_MINGW_PREFIX}-g++)
-set(CMAKE_RC_COMPILER ${RAZAZIZ_MINGW_PREFIX}-windres)
-set(CMAKE_DLLTOOL ${RAZAZIZ_MINGW_PREFIX}-dlltool)
-set(CMAKE_OBJDUMP ${RAZAZIZ_MINGW_PREFIX}-objdump)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${RAZAZIZ_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
+set(RAZAZIZ_WINE_ARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw_toolchain.cmake)

@@ -4,7 +4,6 @@
 # they work; nothing is asserted about time (scripts/bench.sh measures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export WINEDEBUG=-all
 
 echo "== benchmarks"
 for build in bench mingw-bench; do
@@ -20,4 +19,4 @@ done
 [ -f build/build.ninja ] || cmake --preset gcc >/dev/null
 cmake --build --preset gcc --target sramctl >/dev/null
 ./build-bench/bench/image_load_bench build/tools/sramctl/sramctl --quick >/dev/null
-(cd build-win-bench/src && wine ./dll_bench.exe --quick >/dev/null)
+(cd build-win-bench/src && bash ../../scripts/wine-run.sh win32 ./dll_bench.exe --quick >/dev/null)

@@ -24,7 +24,6 @@ quick=()
 [ "${1:-}" = "--quick" ] && quick=(--quick)
 
 bash scripts/setup.sh
-export WINEDEBUG=-all
 core=${BENCH_CORE:-$(($(nproc) - 1))}
 pin=(taskset -c "$core")
 results=build-bench/results
@@ -48,7 +47,8 @@ echo "   sramctl info on a 512 MiB image"
 "${pin[@]}" build-bench/bench/image_load_bench build-release/tools/sramctl/sramctl "${quick[@]}" \
   >"$results/image_load.txt"
 echo "   razaziz.dll under wine"
-(cd build-win-bench/src && "${pin[@]}" wine ./dll_bench.exe "${quick[@]}") >"$results/dll_bench.txt"
+(cd build-win-bench/src && "${pin[@]}" bash ../../scripts/wine-run.sh win32 ./dll_bench.exe "${quick[@]}") \
+  >"$results/dll_bench.txt"
 
 echo "== counted by callgrind"
 counts=build-bench/bench/instruction_counts

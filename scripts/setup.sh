@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need, once: the host toolchain pieces,
-# mingw-w64 for the 32-bit Windows DLL, and 32-bit wine to run it.
-# Safe to run again: it only installs what is missing.
+# gcc's multilib with the i386 libraries for 32-bit Linux, mingw-w64 for the
+# 32- and 64-bit Windows DLLs, and wine for both to run them.
+# Safe to run again: it only installs what is missing. The wine prefixes are
+# made by scripts/wine-run.sh on first use, one for each architecture.
 set -euo pipefail
 
 need=()
@@ -11,13 +13,16 @@ have() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = 'install ok inst
 # sanitizers; mingw-w64 with its zlib; llvm and lld for the MSVC-style import
 # library and its link test; nlohmann/json for sramctl's --json; help2man to
 # make sramctl's man page and man-db to render it in its test; pytest for
-# the Python package; 32-bit wine; valgrind for the benchmark script's
-# instruction counts.
+# the Python package; 32- and 64-bit wine; valgrind for the benchmark
+# script's instruction counts. The i386 build (the i386 preset) links
+# Debian's i386 GoogleTest, fmt and zlib.
 for pkg in cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libcli11-dev libfmt-dev nlohmann-json3-dev zlib1g-dev pkg-config \
            bash-completion \
-           g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev llvm lld help2man man-db \
-           python3-pytest clang-format wine wine32:i386 valgrind; do
+           gcc-multilib g++-multilib libgtest-dev:i386 libfmt-dev:i386 zlib1g-dev:i386 \
+           g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 \
+           binutils-mingw-w64-x86-64 libz-mingw-w64-dev llvm lld help2man man-db \
+           python3-pytest clang-format wine wine32:i386 wine64 valgrind; do
   have "$pkg" || need+=("$pkg")
 done
 
@@ -30,14 +35,4 @@ if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
-
-# A wine prefix created by several processes at once breaks, so make it here.
-export WINEDEBUG=-all
-if command -v wineboot >/dev/null 2>&1; then
-  prefix="${WINEPREFIX:-$HOME/.wine}"
-  if [ ! -f "$prefix/system.reg" ]; then
-    wineboot --init >/dev/null 2>&1 || true
-    wineserver -w || true
-  fi
 fi

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds every target and runs every test, one
 # stage a line: the format check, the host builds of CMakePresets.json (gcc,
-# clang, ASan+UBSan, Release), the library's cases on a loop device (where
-# one can be made), the threads cases under ThreadSanitizer, the fuzz target
-# for a minute, the 32-bit Windows DLL under wine, then through the
-# reference kernel driver, the benchmarks (built and run once, briefly), and
-# the install with its downstream consumers. Any warning is an error; any
-# failure fails the run.
+# clang, ASan+UBSan, Release, and i386: the Linux suite in 32 bits), the
+# library's cases on a loop device (where one can be made), the threads
+# cases under ThreadSanitizer, the fuzz target for a minute, the 32- and the
+# 64-bit Windows DLL under wine of each width, the 32-bit one then through
+# the reference kernel driver, the benchmarks (built and run once, briefly),
+# and the four targets' installs with their downstream consumers. Any
+# warning is an error; any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,12 +30,14 @@ preset gcc
 preset clang
 preset asan
 preset release
+preset i386
 bash scripts/loop-device.sh # the library's cases on a real block device, from build/
 bash scripts/tsan.sh    # the threads tests under ThreadSanitizer
 bash scripts/fuzz.sh 60 # the fuzz target, for a minute
 
-bash scripts/windows-tests.sh
+bash scripts/windows-tests.sh mingw
 bash scripts/driver-tests.sh build-win
+bash scripts/windows-tests.sh mingw64
 bash scripts/bench-smoke.sh
 bash scripts/downstream.sh
 

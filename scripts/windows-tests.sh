@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Builds razaziz.dll and its tests with mingw-w64 (the mingw preset,
-# build-win) and runs them under 32-bit wine. Extra arguments go to cmake at
-# configure time.
+# Builds razaziz.dll and its tests with mingw-w64 and runs them under wine of
+# the same architecture:
+#   windows-tests.sh [mingw|mingw64] [cmake arguments...]
+# mingw (the default): 32-bit Windows, build-win, 32-bit wine; mingw64:
+# 64-bit Windows, build-win64, 64-bit wine. Further arguments go to cmake at
+# configure time. scripts/wine-run.sh makes each architecture's wine prefix
+# once, before ctest starts wine in parallel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The compilers, wine and a wine prefix made once, before ctest starts wine
-# in parallel.
-bash scripts/setup.sh
-export WINEDEBUG=-all
+preset=mingw
+case ${1:-} in
+  mingw | mingw64)
+    preset=$1
+    shift
+    ;;
+esac
 
-echo "== mingw"
-cmake --preset mingw "$@" >/dev/null
-cmake --build --preset mingw
-ctest --preset mingw
+bash scripts/setup.sh
+
+echo "== $preset"
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset"

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Runs a Windows program under wine, quietly, for ctest and the build.
-# Creates the wine prefix first if it is missing, under a lock: a prefix
-# created by several wine processes at once is broken.
+# Runs a Windows program under wine, quietly, for ctest, the build and the
+# scripts:
+#   wine-run.sh win32|win64 PROGRAM [ARGUMENTS...]
+# Each architecture has a wine prefix of its own,
+# ${RAZAZIZ_WINE_PREFIXES:-$HOME/.cache/razaziz-wine}/win32 and .../win64,
+# made here on first use with that WINEARCH (with wine64 installed, a new
+# prefix is 64-bit unless told otherwise), under a lock: a prefix made by
+# several wine processes at once is broken.
 set -euo pipefail
-export WINEDEBUG=-all
-prefix="${WINEPREFIX:-$HOME/.wine}"
-if [ ! -f "$prefix/system.reg" ]; then
-  mkdir -p "$(dirname "$prefix")"
+arch=${1:-}
+case $arch in
+  win32 | win64) shift ;;
+  *)
+    echo "usage: wine-run.sh win32|win64 PROGRAM [ARGUMENTS...]" >&2
+    exit 2
+    ;;
+esac
+export WINEDEBUG=-all WINEARCH=$arch
+export WINEPREFIX=${RAZAZIZ_WINE_PREFIXES:-$HOME/.cache/razaziz-wine}/$arch
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [ ! -f "$prefix/system.reg" ]; then
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
       wineboot --init >/dev/null 2>&1 || true
       wineserver -w || true
     fi
-  ) 9>"$prefix.lock"
+  ) 9>"$WINEPREFIX.lock"
 fi
 exec wine "$@"
