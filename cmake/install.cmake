@@ -87,8 +87,11 @@ endforeach()
 install(EXPORT razazizTargets NAMESPACE razaziz:: DESTINATION ${RAZAZIZ_PACKAGE_DIR})
 configure_package_config_file(cmake/razazizConfig.cmake.in
   ${PROJECT_BINARY_DIR}/razazizConfig.cmake INSTALL_DESTINATION ${RAZAZIZ_PACKAGE_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/razazizConfigVersion.cmake
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/razazizBasicVersion.cmake
   COMPATIBILITY SameMajorVersion)
+file(READ ${PROJECT_BINARY_DIR}/razazizBasicVersion.cmake RAZAZIZ_BASIC_VERSION_FILE)
+configure_file(cmake/razazizConfigVersion.cmake.in ${PROJECT_BINARY_DIR}/razazizConfigVersion.cmake
+               @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/razazizConfig.cmake
               ${PROJECT_BINARY_DIR}/razazizConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/razaziz_runtime.cmake
