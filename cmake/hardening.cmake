@@ -7,7 +7,11 @@
 #   -fstack-clash-protection   large frames probed page by page, so the stack
 #                              cannot jump over its guard page
 #   -fcf-protection            CET: indirect-branch targets marked, shadow
-#                              stack compatible (the ELF notes say so)
+#                              stack compatible. Every object says so in its
+#                              ELF notes; a linked binary keeps them only when
+#                              all it links does, and Debian 12's C start
+#                              files (crti.o, Scrt1.o) have none, so no
+#                              binary shows them yet
 #   _FORTIFY_SOURCE=2          copies and formats into objects of known size
 #                              checked (__memcpy_chk, __snprintf_chk, ...);
 #                              it needs optimisation, so not in Debug builds,
@@ -31,6 +35,8 @@
 #                              would say the image has none.
 #   DYNAMIC_BASE, NX_COMPAT and, on 64-bit, HIGH_ENTROPY_VA are the linker's
 #   defaults; large frames are always probed (___chkstk_ms) on Windows.
+# tests/hardening/check_hardening.cmake reads every shipped binary and fails
+# when one of these is missing.
 if(WIN32)
   add_compile_options(-fstack-protector-strong)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)

@@ -1,40 +1,9 @@
 # The install: the libraries with their public headers, the CMake package
-# and razaziz.pc, the programs, the docs and the examples' sources. README.md
-# ("Using the library") lists every file it places, and scripts/downstream.sh
-# holds an install of each target to that list.
-#
-# Each joins the install with one line: a library in
-# RAZAZIZ_INSTALLED_LIBRARIES (its public headers come with it, as the
-# HEADERS file set of its target), a program in RAZAZIZ_INSTALLED_PROGRAMS,
-# a document in RAZAZIZ_INSTALLED_DOCS, an example in
-# RAZAZIZ_INSTALLED_EXAMPLES.
+# and razaziz.pc, the programs, the docs and the examples' sources, as
+# cmake/shipped.cmake lists them. README.md ("Using the library") lists every
+# file it places, and scripts/downstream.sh holds an install of each target
+# to that list.
 include(CMakePackageConfigHelpers)
-
-# Versioned, installed with its headers and exported as razaziz::<target>.
-# The simulated driver is the Linux build's device; on Windows it only
-# serves the tests.
-set(RAZAZIZ_INSTALLED_LIBRARIES
-  razaziz
-  razaziz_record)
-if(NOT WIN32)
-  list(APPEND RAZAZIZ_INSTALLED_LIBRARIES
-    rb24sim)
-endif()
-set(RAZAZIZ_INSTALLED_PROGRAMS "")
-if(RAZAZIZ_TOOLS)
-  list(APPEND RAZAZIZ_INSTALLED_PROGRAMS
-    sramctl)
-endif()
-set(RAZAZIZ_INSTALLED_DOCS
-  README.md
-  CHANGELOG.md
-  docs/device-layout.md
-  docs/records.md
-  docs/linux-device.md
-  docs/reliability.md)
-set(RAZAZIZ_INSTALLED_EXAMPLES
-  examples/basic_usage.c
-  examples/record_power_cuts.c)
 
 set(RAZAZIZ_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/razaziz)
 # Shared objects beside each other, programs in bin/: each finds what it
