@@ -28,4 +28,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-exec wine "$@"
+# The loader of the architecture itself, so that the program runs as this
+# script's own process, which ctest's timeouts and CPU times reach: Debian's
+# wine command starts a 64-bit program through start.exe, in a process of
+# its own.
+loader=wine
+if [ "$arch" = win64 ]; then
+  loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+fi
+exec "$loader" "$@"
