@@ -7,7 +7,16 @@
 set -euo pipefail
 
 need=()
-have() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = 'install ok installed' ]; }
+# Whether a package is installed. A name without an architecture means the
+# machine's own, beside which the i386 one may stand (dpkg then tells a
+# status for each), or an Architecture: all package, which has no other.
+native=$(dpkg --print-architecture)
+have() {
+  local status
+  status=$(dpkg-query -W -f='${Status}' "$1:$native" 2>/dev/null ||
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null) || return 1
+  [ "$status" = 'install ok installed' ]
+}
 
 # The host toolchain and libraries; libclang-rt for the fuzzer and the
 # sanitizers; mingw-w64 with its zlib; llvm and lld for the MSVC-style import
