@@ -16,9 +16,10 @@
 #       wine, for i686 and for x86_64;
 #   (e) find_package refusing an install of another target: the other width
 #       of the same system, and the other system of the same width.
-# The 32-bit Windows consumers of (c) and (d) then run once more with a
-# device: the reference kernel driver of the mingw build, started in a
-# private wine prefix, takes a write and gives it back.
+# The Windows consumers of (c) and (d) then run once more with a device:
+# the reference kernel driver of their width (the mingw or the mingw64
+# build's), started in a private wine prefix, takes a write and gives it
+# back.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -177,12 +178,18 @@ for build in windows:i686:win32 windows-x64:x86_64:win64; do
   echo "$arch: all 19 functions answered as without a device"
 done
 
-echo "== downstream (c) and (d) with a device: the reference driver, under 32-bit wine"
-stand_up "$work/stand" "$root/build-win/driver/rb24ram.sys"
-stand_start
-stand_run "$work/c/consumer.exe" device
-stand_run "$work/d-i686/start_device.exe" || fail "(d) with a device found $? results that differ"
-echo "a write and its read-back through the device"
+echo "== downstream (c) and (d) with a device: the reference driver of each width, under wine"
+for build in build-win:c:i686 build-win64:c64:x86_64; do
+  IFS=: read -r driver_build folder arch <<<"$build"
+  stand_up "$work/stand" "$root/$driver_build/driver/rb24ram.sys"
+  stand_start
+  stand_run "$work/$folder/consumer.exe" device
+  stand_run "$work/d-$arch/start_device.exe" ||
+    fail "(d) $arch with a device found $? results that differ"
+  stand_stop
+  stand_down
+  echo "$arch: a write and its read-back through the device"
+done
 
 echo "== downstream (e): an install of another target is refused"
 check_refused linux-i386

@@ -4,10 +4,10 @@
 # clang, ASan+UBSan, Release, and i386: the Linux suite in 32 bits), the
 # library's cases on a loop device (where one can be made), the threads
 # cases under ThreadSanitizer, the fuzz target for a minute, the 32- and the
-# 64-bit Windows DLL under wine of each width, the 32-bit one then through
-# the reference kernel driver, the benchmarks (built and run once, briefly),
-# and the four targets' installs with their downstream consumers. Any
-# warning is an error; any failure fails the run.
+# 64-bit Windows DLL under wine of each width, each then through the
+# reference kernel driver of its width, the benchmarks (built and run once,
+# briefly), and the four targets' installs with their downstream consumers.
+# Any warning is an error; any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +38,7 @@ bash scripts/fuzz.sh 60 # the fuzz target, for a minute
 bash scripts/windows-tests.sh mingw
 bash scripts/driver-tests.sh build-win
 bash scripts/windows-tests.sh mingw64
+bash scripts/driver-tests.sh build-win64
 bash scripts/bench-smoke.sh
 bash scripts/downstream.sh
 
