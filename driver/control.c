@@ -53,10 +53,10 @@ static NTSTATUS protocol_request(struct rb24ram_device *device, struct rb24ram_h
         return STATUS_INVALID_PARAMETER;
     switch (kind) {
     case RB24RAM_REQUEST_GET_SIZE:
-        rb24ram_store_le32(buffer, device->size);
+        rb24_store_word(buffer, device->size);
         break;
     case RB24RAM_REQUEST_SET_OFFSET:
-        rb24ram_store_le32(buffer, set_offset(device, handle, rb24ram_load_le32(buffer)));
+        rb24_store_word(buffer, set_offset(device, handle, rb24_load_word(buffer)));
         break;
     default:
         RtlZeroMemory(buffer, RB24_INVENTORY_REPLY_SIZE);

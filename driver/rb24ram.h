@@ -40,18 +40,6 @@ static inline struct rb24ram_handle *rb24ram_handle_of(PIO_STACK_LOCATION stack)
     return (struct rb24ram_handle *)stack->FileObject->FsContext;
 }
 
-/* The buffers' 32-bit values are little-endian. */
-static inline ULONG rb24ram_load_le32(const UCHAR *at) {
-    return (ULONG)at[0] | (ULONG)at[1] << 8 | (ULONG)at[2] << 16 | (ULONG)at[3] << 24;
-}
-
-static inline void rb24ram_store_le32(UCHAR *at, ULONG value) {
-    at[0] = (UCHAR)value;
-    at[1] = (UCHAR)(value >> 8);
-    at[2] = (UCHAR)(value >> 16);
-    at[3] = (UCHAR)(value >> 24);
-}
-
 /* settings.c: the service key's values. */
 struct rb24ram_settings {
     ULONG size;

@@ -9,7 +9,7 @@ static NTSTATUS counters(const struct rb24ram_device *device, UCHAR *buffer, ULO
     if (out_size < RB24RAM_REQUEST_KINDS * WORD_BYTES)
         return STATUS_INVALID_PARAMETER;
     for (kind = 0; kind < RB24RAM_REQUEST_KINDS; ++kind)
-        rb24ram_store_le32(buffer + kind * WORD_BYTES, device->counters[kind]);
+        rb24_store_word(buffer + kind * WORD_BYTES, device->counters[kind]);
     *information = RB24RAM_REQUEST_KINDS * WORD_BYTES;
     return STATUS_SUCCESS;
 }
@@ -18,10 +18,10 @@ static NTSTATUS reset(struct rb24ram_device *device, const UCHAR *buffer, ULONG 
     ULONG size;
     if (in_size < 2 * WORD_BYTES)
         return STATUS_INVALID_PARAMETER;
-    size = rb24ram_load_le32(buffer);
+    size = rb24_load_word(buffer);
     if (size > device->capacity)
         return STATUS_INVALID_PARAMETER;
-    RtlFillMemory(device->bytes, size, (UCHAR)rb24ram_load_le32(buffer + WORD_BYTES));
+    RtlFillMemory(device->bytes, size, (UCHAR)rb24_load_word(buffer + WORD_BYTES));
     device->size = size;
     RtlZeroMemory(device->counters, sizeof device->counters);
     RtlZeroMemory(device->failing, sizeof device->failing);
@@ -32,7 +32,7 @@ static NTSTATUS poke(struct rb24ram_device *device, const UCHAR *buffer, ULONG i
     ULONG offset;
     if (in_size < WORD_BYTES)
         return STATUS_INVALID_PARAMETER;
-    offset = rb24ram_load_le32(buffer);
+    offset = rb24_load_word(buffer);
     return rb24ram_store(device, offset, buffer + WORD_BYTES,
                          rb24ram_available(device, offset, in_size - WORD_BYTES));
 }
@@ -43,7 +43,7 @@ static NTSTATUS peek(const struct rb24ram_device *device, UCHAR *buffer, ULONG i
     ULONG length;
     if (in_size < WORD_BYTES)
         return STATUS_INVALID_PARAMETER;
-    offset = rb24ram_load_le32(buffer);
+    offset = rb24_load_word(buffer);
     length = rb24ram_available(device, offset, out_size);
     if (length != 0)
         RtlCopyMemory(buffer, device->bytes + offset, length);
@@ -56,8 +56,8 @@ static NTSTATUS fail(struct rb24ram_device *device, const UCHAR *buffer, ULONG i
     ULONG nth;
     if (in_size < 2 * WORD_BYTES)
         return STATUS_INVALID_PARAMETER;
-    kind = rb24ram_load_le32(buffer);
-    nth = rb24ram_load_le32(buffer + WORD_BYTES);
+    kind = rb24_load_word(buffer);
+    nth = rb24_load_word(buffer + WORD_BYTES);
     if (kind < RB24RAM_REQUEST_GET_SIZE || kind > RB24RAM_REQUEST_WRITE || nth == 0 ||
         nth > RB24RAM_FAIL_NTH_MOST)
         return STATUS_INVALID_PARAMETER;

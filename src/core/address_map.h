@@ -18,16 +18,4 @@ inline uint32_t bank_b(uint32_t offset) {
     return razaziz_bank_offset(state.device_size, offset, 1);
 }
 
-// The banks a transfer passes over: one, or bank A then bank B.
-inline uint32_t bank_count(razaziz_layout layout) {
-    switch (layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-    case RAZAZIZ_LAYOUT_MIRRORED:
-        return 1;
-    case RAZAZIZ_LAYOUT_DUAL:
-        return 2;
-    }
-    return 1;
-}
-
 } // namespace razaziz

@@ -6,6 +6,8 @@
 #ifndef RB24_CODES_H
 #define RB24_CODES_H
 
+#include <stdint.h>
+
 /* The device, as a program opens it and as a kernel driver names it (the
  * two kernel names are wide strings). */
 #define RB24_DEVICE_NAME "RB24_SRAM"
@@ -38,6 +40,19 @@
 #define RB24_INVENTORY_REPLY_SIZE 192u
 #define RB24_INVENTORY_TEXT_SIZE 32u
 #define RB24_INVENTORY_TEXT_COUNT 3u
+
+/* A word of a request's buffer: RB24_WORD_BUFFER_SIZE bytes, little-endian. */
+static inline void rb24_store_word(uint8_t *buffer, uint32_t value) {
+    for (unsigned i = 0; i < RB24_WORD_BUFFER_SIZE; ++i)
+        buffer[i] = (uint8_t)(value >> (8 * i));
+}
+
+static inline uint32_t rb24_load_word(const uint8_t *buffer) {
+    uint32_t value = 0;
+    for (unsigned i = 0; i < RB24_WORD_BUFFER_SIZE; ++i)
+        value |= (uint32_t)buffer[i] << (8 * i);
+    return value;
+}
 
 /* SET_OFFSET status: 0 when the offset is taken (it may equal the size). */
 #define RB24_OFFSET_TAKEN 0u

@@ -29,14 +29,10 @@ inline constexpr uint32_t inventory_text_count = RB24_INVENTORY_TEXT_COUNT;
 
 // A word of a request's buffer: word_buffer_size bytes, little-endian.
 inline void store_word(uint8_t *buffer, uint32_t value) {
-    for (uint32_t i = 0; i < word_buffer_size; ++i)
-        buffer[i] = static_cast<uint8_t>(value >> (8 * i));
+    rb24_store_word(buffer, value);
 }
 inline uint32_t load_word(const uint8_t *buffer) {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < word_buffer_size; ++i)
-        value |= static_cast<uint32_t>(buffer[i]) << (8 * i);
-    return value;
+    return rb24_load_word(buffer);
 }
 
 // SET_OFFSET status: 0 when the offset is taken.

@@ -172,7 +172,7 @@ uint32_t block_write(uint32_t offset, const uint8_t *src, uint32_t length) {
 
 uint32_t write_banks(uint32_t offset, const uint8_t *src, uint32_t length) {
     bool complete = block_write(offset, src, length) == length;
-    if (bank_count(state.mode.layout) == 2)
+    if (razaziz_bank_count(state.mode.layout) == 2)
         complete = block_write(bank_b(offset), src, length) == length && complete;
     return complete ? length : 0;
 }

@@ -128,7 +128,7 @@ constexpr scalar_writer write_dword_at = write_at<plain_dword, mirrored_dword>;
 template <scalar_writer engine> bool write_value_banks(uint32_t offset, uint32_t value) {
     if (!engine(offset, value))
         return false;
-    if (bank_count(state.mode.layout) == 1)
+    if (razaziz_bank_count(state.mode.layout) == 1)
         return true;
     return engine(bank_b(offset), value);
 }
