@@ -14,13 +14,13 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 started=$SECONDS
 
-# Configures, builds and tests one preset. Of ctest's lines those of cases
-# that passed are left out; a failure shows in full.
+# Configures, builds and tests one preset: a failure shows in full, the
+# skips counted by their reason (scripts/ctest.sh).
 preset() {
   echo "== $1"
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1"
-  ctest --preset "$1" | grep -Ev '^ +Start +[0-9]+: |  Passed +[0-9.]+ sec$'
+  bash scripts/ctest.sh "$1"
 }
 
 echo "== format"

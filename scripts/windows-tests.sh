@@ -22,4 +22,4 @@ bash scripts/setup.sh
 echo "== $preset"
 cmake --preset "$preset" "$@" >/dev/null
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+bash scripts/ctest.sh "$preset"
