@@ -43,7 +43,9 @@ if(WIN32)
     add_link_options(LINKER:--no-seh)
   endif()
   # Built without the protector: it sets the guard and reports its failure.
-  add_library(razaziz_stack_guard STATIC ${PROJECT_SOURCE_DIR}/src/platform/windows/stack_guard.c)
+  # Its objects join every binary that links it, and the static libraries
+  # an install ships, so that a program linking one needs no guard of its own.
+  add_library(razaziz_stack_guard OBJECT ${PROJECT_SOURCE_DIR}/src/platform/windows/stack_guard.c)
   target_compile_options(razaziz_stack_guard PRIVATE -fno-stack-protector)
   target_include_directories(razaziz_stack_guard PRIVATE ${PROJECT_SOURCE_DIR}/src)
   set(RAZAZIZ_FORTIFIED OFF)

@@ -1,7 +1,8 @@
 # What the two mingw-w64 toolchain files share: the compilers and tools of
-# RAZAZIZ_MINGW_PREFIX, its sysroot as the one place find_* looks, and wine
-# of RAZAZIZ_WINE_ARCH to run what is built (scripts/wine-run.sh, which
-# keeps wine quiet and gives each architecture a prefix of its own).
+# RAZAZIZ_MINGW_PREFIX, and its sysroot as the one place find_* looks. An
+# install of a Windows build ships them (lib/cmake/razaziz), for programs
+# built against it; the build itself runs what it makes under wine (the top
+# CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Windows)
 
 set(CMAKE_C_COMPILER ${RAZAZIZ_MINGW_PREFIX}-gcc)
@@ -15,6 +16,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh
-                                  ${RAZAZIZ_WINE_ARCH})

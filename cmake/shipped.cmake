@@ -1,7 +1,8 @@
 # What an install ships (cmake/install.cmake places it; the tests of
 # tests/hardening read every library and program of it). Each joins with one
 # line: a library in RAZAZIZ_INSTALLED_LIBRARIES (its public headers come
-# with it, as the HEADERS file set of its target), a program in
+# with it, as the HEADERS file set of its target), a static library in
+# RAZAZIZ_INSTALLED_ARCHIVES, a program in
 # RAZAZIZ_INSTALLED_PROGRAMS, a document in RAZAZIZ_INSTALLED_DOCS, an
 # example in RAZAZIZ_INSTALLED_EXAMPLES.
 
@@ -15,6 +16,9 @@ if(NOT WIN32)
   list(APPEND RAZAZIZ_INSTALLED_LIBRARIES
     rb24sim)
 endif()
+# Static, installed beside the shared ones, outside the CMake package.
+set(RAZAZIZ_INSTALLED_ARCHIVES
+  razaziz_record_static)
 set(RAZAZIZ_INSTALLED_PROGRAMS "")
 if(RAZAZIZ_TOOLS)
   list(APPEND RAZAZIZ_INSTALLED_PROGRAMS

@@ -1,6 +1,4 @@
-# Cross build for 32-bit Windows with mingw-w64 i686; programs built here
-# run under 32-bit wine.
+# Cross build for 32-bit Windows with mingw-w64 i686.
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(RAZAZIZ_MINGW_PREFIX i686-w64-mingw32)
-set(RAZAZIZ_WINE_ARCH win32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw_toolchain.cmake)

@@ -48,12 +48,15 @@ install_preset() { # preset, build folder, target
   mv "$work/staged-$3" "$work/$3"
 }
 
-# The files an install placed, against README.md's list for its system.
+# The files an install placed, against README.md's list for its system. A
+# folder the list names (ending in /) stands for every file under it.
 check_files() { # system (the list's name), target
-  local listed placed
+  local listed placed folders
   listed=$(sed -n "/<!-- installed on $1 -->/,/<!-- end -->/p" README.md |
     awk '/^    [^ ]/ { print $1 }' | sort)
-  placed=$(cd "$work/$2" && find . -type f -o -type l | sed 's|^\./||' | sort)
+  folders=$(grep '/$' <<<"$listed" | sed 's|[.]|\\.|g' | paste -sd'|')
+  placed=$(cd "$work/$2" && find . -type f -o -type l | sed 's|^\./||' |
+    sed -E "s@^(${folders:-^$}).*@\\1@" | sort -u)
   if [ "$listed" != "$placed" ]; then
     diff <(echo "$listed") <(echo "$placed") >&2 || true
     fail "the $2 install differs from README.md's $1 list (<: listed, >: placed)"

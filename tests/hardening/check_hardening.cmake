@@ -16,6 +16,12 @@
 #                 razaziz.dll only (no ADVAPI32, no libssp); the build's stack
 #                 guard (__stack_chk_fail, __stack_chk_guard and the callback
 #                 that seeds it) in the symbol table.
+#   A static library (an archive of either): what its objects carry, the
+#                 rest being the link's, of the program that links it. ELF:
+#                 the stack protector (__stack_chk_fail referenced), the CET
+#                 marks in every object's notes and, fortified, the checked
+#                 calls as above; PE: the build's stack guard in the archive,
+#                 so that a program linking it needs no guard of its own.
 # cmake -DBINARY=<file> -DOBJDUMP=<objdump> [-DREADELF=<readelf> -DNM=<nm>]
 #       -DFORTIFIED=ON|OFF -P check_hardening.cmake
 foreach(var BINARY OBJDUMP FORTIFIED)
@@ -55,7 +61,43 @@ endfunction()
 get_filename_component(name ${BINARY} NAME)
 read_tool(headers ${OBJDUMP} -p ${BINARY})
 
-if(headers MATCHES "file format elf")
+# The checked calls of a fortified ELF build, in the undefined symbols as
+# nm lists them.
+function(check_fortified imports)
+  set(checkable "(str|stp)n?(cpy|cat)|v?s?n?printf|v?fprintf|fgets|read|pread(64)?|recv|getcwd|realpath")
+  string(REGEX MATCHALL " U (${checkable})(@|\n)" unchecked "${imports}")
+  string(REGEX MATCHALL " U __[a-z0-9_]+_chk(@|\n)" checked "${imports}")
+  if(unchecked AND NOT checked)
+    set(missing ${missing} "fortify" PARENT_SCOPE)
+  elseif(checked)
+    set(seen ${seen} "fortify" PARENT_SCOPE)
+  else()
+    set(seen ${seen} "fortify(nothing to check)" PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(headers MATCHES "^[\r\n]*In archive " AND headers MATCHES "file format elf")
+  read_tool(imports ${NM} --undefined-only ${BINARY})
+  read_tool(notes ${READELF} -nW ${BINARY})
+  found(__stack_chk_fail imports " U __stack_chk_fail\n")
+  string(REGEX MATCHALL "\nFile: [^\n]+" objects "${notes}")
+  string(REGEX MATCHALL "x86 feature: IBT, SHSTK" marked "${notes}")
+  list(LENGTH objects object_count)
+  list(LENGTH marked marked_count)
+  if(object_count GREATER 0 AND object_count EQUAL marked_count)
+    list(APPEND seen CET)
+  else()
+    list(APPEND missing CET)
+  endif()
+  if(FORTIFIED)
+    check_fortified("${imports}")
+  endif()
+elseif(headers MATCHES "^[\r\n]*In archive " AND headers MATCHES "file format pe-")
+  read_tool(symbols ${OBJDUMP} -t ${BINARY})
+  found(__stack_chk_fail symbols " _?__stack_chk_fail\n")
+  found(__stack_chk_guard symbols " _?__stack_chk_guard\n")
+  found(guard_seeding symbols " _?razaziz_stack_guard_seeding\n")
+elseif(headers MATCHES "file format elf")
   foreach(var READELF NM)
     if(NOT ${var})
       message(FATAL_ERROR "${var} not given for an ELF binary")
@@ -71,16 +113,7 @@ if(headers MATCHES "file format elf")
   found(PIC header "Type:[ \t]+DYN")
   found(__stack_chk_fail imports " U __stack_chk_fail(@|\n)")
   if(FORTIFIED)
-    set(checkable "(str|stp)n?(cpy|cat)|v?s?n?printf|v?fprintf|fgets|read|pread(64)?|recv|getcwd|realpath")
-    string(REGEX MATCHALL " U (${checkable})(@|\n)" unchecked "${imports}")
-    string(REGEX MATCHALL " U __[a-z0-9_]+_chk(@|\n)" checked "${imports}")
-    if(unchecked AND NOT checked)
-      list(APPEND missing "fortify")
-    elseif(checked)
-      list(APPEND seen "fortify")
-    else()
-      list(APPEND seen "fortify(nothing to check)")
-    endif()
+    check_fortified("${imports}")
   endif()
 elseif(headers MATCHES "file format pei-(i386|x86-64)")
   set(arch ${CMAKE_MATCH_1})
