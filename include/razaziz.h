@@ -1,6 +1,7 @@
-/*
- * razaziz: a flat store of bytes in a battery-backed SRAM.
- *
+/**
+ * @file razaziz.h
+ * @brief razaziz: a flat store of bytes in a battery-backed SRAM.
+ * @verbatim
  * The SRAM is reached through its driver as the device \\.\RB24_SRAM. The
  * library keeps one global state per process; no handles or objects cross
  * this interface.
@@ -125,6 +126,7 @@
  *   the text RAZAZIZ_VERSION_TEXT ("major.minor.patch") name the release
  *   of these headers; razaziz_version.h, installed beside this header,
  *   holds them.
+ * @endverbatim
  */
 #ifndef RAZAZIZ_H
 #define RAZAZIZ_H
@@ -133,6 +135,11 @@
 
 #include "razaziz_version.h"
 
+/** @def RAZAZIZ_CALL
+ * The calling convention of every function: __stdcall on Windows, the
+ * system's own elsewhere. */
+/** @def RAZAZIZ_API
+ * Marks a function the library exports. */
 #ifdef _WIN32
 #define RAZAZIZ_CALL __stdcall
 #define RAZAZIZ_API
@@ -146,147 +153,214 @@ extern "C" {
 #endif
 
 /* Mode bits of vem_sram_access. */
-#define SRAM_MODE_MIRROR 0x01u  /* mirrored layout */
-#define SRAM_MODE_DIRECT 0x02u  /* read from the device, not from the shadow */
-#define SRAM_MODE_VERIFY 0x04u  /* read every write back and compare it */
-#define SRAM_MODE_DUAL 0x08u    /* dual-bank layout (implies SRAM_MODE_MIRROR) */
-#define SRAM_MODE_NOCHECK 0x40u /* mirrored layout without comparing the two copies */
-#define SRAM_MODE_RELEASE 0x80u /* configure, then release the library */
+#define SRAM_MODE_MIRROR 0x01u  /**< mirrored layout */
+#define SRAM_MODE_DIRECT 0x02u  /**< read from the device, not from the shadow */
+#define SRAM_MODE_VERIFY 0x04u  /**< read every write back and compare it */
+#define SRAM_MODE_DUAL 0x08u    /**< dual-bank layout (implies SRAM_MODE_MIRROR) */
+#define SRAM_MODE_NOCHECK 0x40u /**< mirrored layout without comparing the two copies */
+#define SRAM_MODE_RELEASE 0x80u /**< configure, then release the library */
 
 /* Failure results (see Results above). A stored 0xFF or 0xFFFFFFFF reads
  * back as the same value, and a refused range returns 0 everywhere. */
-#define RAZAZIZ_FAILED_BYTE 0xFFu /* vem_sram_access, vem_sram_readbyte, the scalar writes */
-#define RAZAZIZ_FAILED_VALUE (-1) /* vem_sram_readword, vem_sram_readdword */
-#define RAZAZIZ_NO_DEVICE (-1)    /* vem_sram_size, vem_sram_inventory: no device to open */
+#define RAZAZIZ_FAILED_BYTE 0xFFu /**< vem_sram_access, vem_sram_readbyte, the scalar writes */
+#define RAZAZIZ_FAILED_VALUE (-1) /**< vem_sram_readword, vem_sram_readdword */
+#define RAZAZIZ_NO_DEVICE (-1)    /**< vem_sram_size, vem_sram_inventory: no device to open */
 
-/* Identification record filled by vem_sram_inventory: 160 bytes. Each field
+/** Identification record filled by vem_sram_inventory: 160 bytes. Each field
  * receives a text of at most 31 characters and its NUL; the bytes behind
- * the NUL keep what the caller left there. */
+ * the NUL keep what the caller left there.
+ * @since 1.0.0 */
 typedef struct sram_inventory {
-    char driver_text_1[32]; /* texts reported by the driver */
-    char driver_text_2[32];
-    char driver_text_3[32];
-    char library_part_number[32]; /* "LWD 517 3846" */
-    char library_revision[32];    /* "K3F27" */
+    char driver_text_1[32];       /**< first text reported by the driver */
+    char driver_text_2[32];       /**< second text reported by the driver */
+    char driver_text_3[32];       /**< third text reported by the driver */
+    char library_part_number[32]; /**< "LWD 517 3846" */
+    char library_revision[32];    /**< "K3F27" */
 } sram_inventory;
 
 /* ---- Configuration and size ------------------------------------------ */
 
-/* Configures the library with a mode byte (low 8 bits of mode): opens the
- * device if needed, creates the lock and the work buffer, loads the
- * shadow unless SRAM_MODE_DIRECT is set, and
- * computes the sizes. SRAM_MODE_DUAL adds SRAM_MODE_MIRROR. With
- * SRAM_MODE_RELEASE the library configures and then releases: buffers
- * freed, lock deleted, link closed and the device handle given back, so
- * that the device is free for others. Returns 0 on success, 0xFF when the
- * device cannot be opened or sized (at the open or for the new sizes), the
- * shadow cannot be loaded, or memory runs out; the library is then not
- * configured. When closing the device handle fails (at a release, or after
- * a failed size request), the handle is kept and closed first at the next
- * open, which fails while it cannot be closed: the library never holds two.
- * No library lock; see the calling order. */
+/** Configures the library with a mode byte: opens the device if needed,
+ * creates the lock and the work buffer, loads the shadow unless
+ * SRAM_MODE_DIRECT is set, and computes the sizes. SRAM_MODE_DUAL adds
+ * SRAM_MODE_MIRROR. With SRAM_MODE_RELEASE the library configures and then
+ * releases: buffers freed, lock deleted, link closed and the device handle
+ * given back, so that the device is free for others. When closing the
+ * device handle fails (at a release, or after a failed size request), the
+ * handle is kept and closed first at the next open, which fails while it
+ * cannot be closed: the library never holds two.
+ * No library lock; see the calling order.
+ * @param[in] mode  the mode byte (its low 8 bits): SRAM_MODE_* bits
+ * @return 0 on success; 0xFF when the device cannot be opened or sized (at
+ *         the open or for the new sizes), the shadow cannot be loaded, or
+ *         memory runs out: the library is then not configured.
+ * @since 1.0.0 */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_access(uint32_t mode);
 
-/* Recomputes and returns the usable size in bytes: the bound of ordinary
- * logical offsets in the current layout, 4096 less once the SAS area is
- * registered, and never more than 2^31 - 1. Returns -1 when the device
- * cannot be opened, 0 when the size request fails. No library lock; see the
- * calling order. */
+/** Recomputes the usable size: the bound of ordinary logical offsets in the
+ * current layout, 4096 less once the SAS area is registered, and never more
+ * than 2^31 - 1. No library lock; see the calling order.
+ * @return the usable size in bytes; -1 when the device cannot be opened, 0
+ *         when the size request fails.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_size(void);
 
 /* ---- Block transfers (locks) ------------------------------------------ */
 
-/* Reads length bytes at a logical offset into buffer. In the mirrored
+/** Reads length bytes at a logical offset into buffer. In the mirrored
  * layouts a word whose copies differ fails the read (unless
  * SRAM_MODE_NOCHECK); the bytes before it are placed. In the dual-bank
- * layout both banks are read and bank B's bytes and result count.
- * Returns length, or 0 on refusal (offset + length beyond the usable size,
- * length 0, buffer NULL) or failure; after a failure the buffer may hold
- * part of the range, after a refusal it is untouched. */
+ * layout both banks are read and bank B's bytes and result count. Locks.
+ * @param[in]  offset  logical offset of the first byte
+ * @param[out] buffer  length bytes; after a failure it may hold part of the
+ *                     range, after a refusal it is untouched
+ * @param[in]  length  bytes to read
+ * @return length, or 0 on refusal (offset + length beyond the usable size,
+ *         length 0, buffer NULL) or failure.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read(uint32_t offset, void *buffer, uint32_t length);
 
-/* Writes length bytes from buffer at a logical offset, to both banks in the
+/** Writes length bytes from buffer at a logical offset, to both banks in the
  * dual-bank layout; with SRAM_MODE_VERIFY reads them back and compares.
- * Returns length, or 0 on refusal (as for vem_sram_read; nothing is
- * written) or failure (in the dual-bank layout, a failure in either bank).
  * After a failed transfer the shadow holds what the device took, or the
- * library is no longer configured (see The shadow above). */
+ * library is no longer configured (see The shadow above). Locks.
+ * @param[in] offset  logical offset of the first byte
+ * @param[in] buffer  length bytes to store
+ * @param[in] length  bytes to write
+ * @return length, or 0 on refusal (as for vem_sram_read; nothing is
+ *         written) or failure (in the dual-bank layout, a failure in either
+ *         bank).
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write(uint32_t offset, const void *buffer,
                                                 uint32_t length);
 
 /* ---- Scalar reads (locks) --------------------------------------------- */
 
-/* One value at a logical offset. Refused range: 0. Failure (device error,
- * copies that differ, banks that differ, a guarded offset in the mirrored
- * layouts after a registration): 0xFF or -1. A double-word at an odd
- * offset fails in the mirrored layouts. */
+/** @name Scalar reads
+ * @{ */
+/** One value at a logical offset: a byte, a 16-bit word or a 32-bit
+ * double-word. A double-word at an odd offset fails in the mirrored
+ * layouts. Each locks.
+ * @param[in] offset  logical offset of the value's first byte
+ * @return the value; 0 when the range is refused; on failure (device error,
+ *         copies that differ, banks that differ, a guarded offset in the
+ *         mirrored layouts after a registration) 0xFF for the byte, -1 for
+ *         the word and the double-word.
+ * @since 1.0.0 */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_readbyte(uint32_t offset);
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_readword(uint32_t offset);
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_readdword(uint32_t offset);
+/** @} */
 
 /* ---- Scalar writes (locks) -------------------------------------------- */
 
-/* Stores the low 8, 16 or all 32 bits of value at a logical offset. Returns
- * 0 on success and on a refused range, 0xFF on failure. In the dual-bank
- * layout bank B is written only after bank A succeeded. In the mirrored
- * layouts a byte, or a word at an odd offset, is stored with the other byte
- * of each word it touches as the shadow holds it (the device, when no
- * shadow is loaded; see The shadow above). A failed write leaves the shadow
- * as for vem_sram_write. */
+/** @name Scalar writes
+ * @{ */
+/** Store the low 8, 16 or all 32 bits of value at a logical offset. In the
+ * dual-bank layout bank B is written only after bank A succeeded. In the
+ * mirrored layouts a byte, or a word at an odd offset, is stored with the
+ * other byte of each word it touches as the shadow holds it (the device,
+ * when no shadow is loaded; see The shadow above). A failed write leaves
+ * the shadow as for vem_sram_write. Each locks.
+ * @param[in] offset  logical offset of the value's first byte
+ * @param[in] value   the value, in its low 8, 16 or 32 bits
+ * @return 0 on success and on a refused range, 0xFF on failure.
+ * @since 1.0.0 */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writebyte(uint32_t offset, uint32_t value);
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writeword(uint32_t offset, uint32_t value);
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writedword(uint32_t offset, uint32_t value);
+/** @} */
 
 /* ---- SAS area and exception log (locks) ------------------------------- */
 
-/* Sets the SAS area apart at the top of the device for the current layout
+/** Sets the SAS area apart at the top of the device for the current layout
  * and empties its exception log while ordinary offsets still reach it.
  * The next vem_sram_size or vem_sram_access takes 4096 bytes off the usable
  * size. Configures the plain layout first when no device was ever sized.
- * Returns 0. */
+ * Locks.
+ * @return 0.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sas_registration(void);
 
-/* Appends the low 8 bits of code to the exception log: a count byte at area
- * offset 0 (the slot written last, 0 for empty) and 127 slots at area
- * offsets 1 to 127, used as a ring. Writes nothing before a registration
- * or when the count cannot be read. Returns 0. */
+/** Appends a code to the exception log: a count byte at area offset 0 (the
+ * slot written last, 0 for empty) and 127 slots at area offsets 1 to 127,
+ * used as a ring. Writes nothing before a registration or when the count
+ * cannot be read. Locks.
+ * @param[in] code  the exception code, in its low 8 bits
+ * @return 0.
+ * @since 1.0.0 */
 RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writeexception(uint32_t code);
 
-/* Transfers bytes at an area offset of the SAS area: 4096 bytes in the
- * plain layout, 2048 in the mirrored and dual-bank layouts (in both banks
- * there). Returns length, or 0 before a registration, when offset + length
- * passes the area, for a NULL buffer with a nonzero length (nothing is
- * touched), or on failure. */
+/** Reads bytes at an area offset of the SAS area: 4096 bytes in the plain
+ * layout, 2048 in the mirrored and dual-bank layouts (in both banks there).
+ * Locks.
+ * @param[in]  offset  area offset of the first byte
+ * @param[out] buffer  length bytes
+ * @param[in]  length  bytes to read
+ * @return length, or 0 before a registration, when offset + length passes
+ *         the area, for a NULL buffer with a nonzero length (nothing is
+ *         touched), or on failure.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read_SAS(uint32_t offset, void *buffer, uint32_t length);
+
+/** Writes bytes at an area offset of the SAS area, as vem_sram_read_SAS
+ * reads them. Locks.
+ * @param[in] offset  area offset of the first byte
+ * @param[in] buffer  length bytes to store
+ * @param[in] length  bytes to write
+ * @return length, or 0 as for vem_sram_read_SAS.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write_SAS(uint32_t offset, const void *buffer,
                                                     uint32_t length);
 
 /* ---- Reserved block ---------------------------------------------------- */
 
-/* Registers the top of the store (the same area vem_sas_registration sets
- * apart) without configuring the library. Locks. Returns 0. */
+/** Registers the top of the store (the same area vem_sas_registration sets
+ * apart) without configuring the library. Locks.
+ * @return 0.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_res_mem_registration(void);
 
-/* Transfers bytes at a block offset of the reserved block, which starts 4096
- * bytes below the usable size and ends at the logical size. Locks. Returns
- * length, or 0 when the range leaves the block, for a NULL buffer with a
- * nonzero length (nothing is touched), or when the transfer fails. */
+/** Reads bytes at a block offset of the reserved block, which starts 4096
+ * bytes below the usable size and ends at the logical size. Locks.
+ * @param[in]  offset  block offset of the first byte
+ * @param[out] buffer  length bytes
+ * @param[in]  length  bytes to read
+ * @return length, or 0 when the range leaves the block, for a NULL buffer
+ *         with a nonzero length (nothing is touched), or when the transfer
+ *         fails.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_read_res(uint32_t offset, void *buffer, uint32_t length);
+
+/** Writes bytes at a block offset of the reserved block, as
+ * vem_sram_read_res reads them. Locks.
+ * @param[in] offset  block offset of the first byte
+ * @param[in] buffer  length bytes to store
+ * @param[in] length  bytes to write
+ * @return length, or 0 as for vem_sram_read_res.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write_res(uint32_t offset, const void *buffer,
                                                     uint32_t length);
 
-/* 1 when offset + length (taken in full) passes the logical size, else 0.
- * No lock on a configured library. */
+/** Tells whether a range passes the logical size. No lock on a configured
+ * library.
+ * @param[in] offset  logical offset of the range
+ * @param[in] length  its length
+ * @return 1 when offset + length (taken in full) passes the logical size,
+ *         else 0.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL sram_validation_res(uint32_t offset, uint32_t length);
 
 /* ---- Identification ---------------------------------------------------- */
 
-/* Fills record with the driver's three texts and the library's part number
+/** Fills record with the driver's three texts and the library's part number
  * and revision. Needs no configured library; opens the device if needed.
- * No library lock. Returns 0, or -1 when the device cannot be opened or
- * record is NULL (then nothing is opened); the record is untouched then.
- * When the driver refuses the request the result is 0 and the record is
- * untouched. */
+ * No library lock. When the driver refuses the request the result is 0 and
+ * the record is untouched.
+ * @param[out] record  the record to fill; must not be NULL
+ * @return 0, or -1 when the device cannot be opened or record is NULL (then
+ *         nothing is opened); the record is untouched then.
+ * @since 1.0.0 */
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_inventory(sram_inventory *record);
 
 #ifdef __cplusplus

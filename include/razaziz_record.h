@@ -1,5 +1,7 @@
-/*
- * razaziz_record: records that survive power loss, kept through razaziz.
+/**
+ * @file razaziz_record.h
+ * @brief razaziz_record: records that survive power loss, kept through razaziz.
+ * @verbatim
  *
  * A record is a payload of up to a few kilobytes (a set of meters, a
  * configuration block, a counter) that the application replaces as a whole.
@@ -62,6 +64,8 @@
  *
  * No call allocates memory; each uses a few hundred bytes of stack.
  * All multi-byte values on the device are little-endian.
+
+ * @endverbatim
  */
 #ifndef RAZAZIZ_RECORD_H
 #define RAZAZIZ_RECORD_H
@@ -74,111 +78,135 @@
 extern "C" {
 #endif
 
-/* Bytes of a slot's header on the device. */
+/** Bytes of a slot's header on the device. */
 #define RAZAZIZ_RECORD_HEADER_SIZE 16u
 
-/* An area: logical offsets offset to offset + size - 1, in every bank of
- * the dual-bank layout. The offset must be even. razaziz_record_size gives
- * the size for a payload capacity; a larger size gives each slot more
- * capacity. */
+/** An area: logical offsets offset to offset + size - 1, in every bank of
+ * the dual-bank layout. razaziz_record_size gives the size for a payload
+ * capacity; a larger size gives each slot more capacity.
+ * @since 1.0.0 */
 typedef struct razaziz_record_area {
-    uint32_t offset;
-    uint32_t size;
+    uint32_t offset; /**< the area's first logical offset; must be even */
+    uint32_t size;   /**< its size in bytes */
 } razaziz_record_area;
 
+/** What a record function reports (see Results above).
+ * @since 1.0.0 */
 typedef enum razaziz_record_status {
-    RAZAZIZ_RECORD_OK = 0,
-    RAZAZIZ_RECORD_NO_RECORD = 1,
-    RAZAZIZ_RECORD_TOO_LARGE = 2,
-    RAZAZIZ_RECORD_BAD_AREA = 3,
-    RAZAZIZ_RECORD_CALL_FAILED = 4
+    RAZAZIZ_RECORD_OK = 0,         /**< done */
+    RAZAZIZ_RECORD_NO_RECORD = 1,  /**< neither slot holds a valid record */
+    RAZAZIZ_RECORD_TOO_LARGE = 2,  /**< the payload or the record does not fit */
+    RAZAZIZ_RECORD_BAD_AREA = 3,   /**< the area cannot hold a record */
+    RAZAZIZ_RECORD_CALL_FAILED = 4 /**< a razaziz call failed */
 } razaziz_record_status;
 
-/* What a function reports besides its status. Fields that do not apply to
- * a status are 0 (failed_call NULL). */
+/** What a function reports besides its status. Fields that do not apply to
+ * a status are 0 (failed_call NULL).
+ * @since 1.0.0 */
 typedef struct razaziz_record_result {
-    razaziz_record_status status;
-    /* read: the record's generation and slot (OK, TOO_LARGE).
-     * write, format: the generation given to the new record and the slot it
-     * went to (OK, and CALL_FAILED from vem_sram_write). */
+    razaziz_record_status status; /**< the status the function returned */
+    /** read: the record's generation (OK, TOO_LARGE). write, format: the
+     * generation given to the new record (OK, and CALL_FAILED from
+     * vem_sram_write). */
     uint32_t generation;
+    /** The slot (0 or 1) of that record, for the same functions and statuses. */
     uint32_t slot;
-    /* read: payload bytes placed (OK) or the record's length (TOO_LARGE).
+    /** read: payload bytes placed (OK) or the record's length (TOO_LARGE).
      * write: the payload length (OK). */
     uint32_t length;
-    /* CALL_FAILED: "vem_sram_read" or "vem_sram_write", and its result. */
+    /** CALL_FAILED: "vem_sram_read" or "vem_sram_write". */
     const char *failed_call;
-    int32_t call_result;
+    int32_t call_result; /**< CALL_FAILED: what that call returned */
 } razaziz_record_result;
 
-/* Where one slot lies and what it holds, as razaziz_record_examine tells it. */
+/** Where one slot lies and what it holds, as razaziz_record_examine tells it.
+ * @since 1.0.0 */
 typedef enum razaziz_record_slot_state {
-    RAZAZIZ_SLOT_VALID = 0,      /* a whole record: header and payload match the CRC */
-    RAZAZIZ_SLOT_NO_TAG = 1,     /* no format tag: never written, cleared, or a header torn */
-    RAZAZIZ_SLOT_BAD_LENGTH = 2, /* the tag, with a length larger than the slot holds */
-    RAZAZIZ_SLOT_BAD_CRC = 3,    /* the tag, but header and payload fail the CRC: a write cut
+    RAZAZIZ_SLOT_VALID = 0,      /**< a whole record: header and payload match the CRC */
+    RAZAZIZ_SLOT_NO_TAG = 1,     /**< no format tag: never written, cleared, or a header torn */
+    RAZAZIZ_SLOT_BAD_LENGTH = 2, /**< the tag, with a length larger than the slot holds */
+    RAZAZIZ_SLOT_BAD_CRC = 3,    /**< the tag, but header and payload fail the CRC: a write cut
                                     short or bytes damaged */
-    RAZAZIZ_SLOT_UNREADABLE = 4  /* vem_sram_read failed on it */
+    RAZAZIZ_SLOT_UNREADABLE = 4  /**< vem_sram_read failed on it */
 } razaziz_record_slot_state;
 
+/** One slot, as razaziz_record_examine reports it.
+ * @since 1.0.0 */
 typedef struct razaziz_record_slot {
-    uint32_t offset;   /* logical offset of the slot's header; the payload follows it */
-    uint32_t capacity; /* payload bytes the slot holds */
-    razaziz_record_slot_state state;
-    /* As the header says, for every state but NO_TAG and UNREADABLE. */
+    uint32_t offset;   /**< logical offset of the slot's header; the payload follows it */
+    uint32_t capacity; /**< payload bytes the slot holds */
+    razaziz_record_slot_state state; /**< what the slot holds */
+    /** As the header says, for every state but NO_TAG and UNREADABLE. */
     uint32_t generation;
+    /** As the header says, for every state but NO_TAG and UNREADABLE. */
     uint32_t length;
-    /* UNREADABLE: what vem_sram_read returned. */
-    int32_t read_result;
+    int32_t read_result; /**< UNREADABLE: what vem_sram_read returned */
 } razaziz_record_slot;
 
-/* The size of an area whose records may hold up to capacity payload bytes:
+/** The size of an area whose records may hold up to capacity payload bytes:
  * two slots of the header and the capacity, each rounded up to a multiple
- * of 4. 0 when that passes 2^32 - 1. Calls nothing. */
+ * of 4. Calls nothing.
+ * @param[in] capacity  payload bytes a record may hold
+ * @return the area's size in bytes; 0 when that passes 2^32 - 1.
+ * @since 1.0.0 */
 RAZAZIZ_API uint32_t RAZAZIZ_CALL razaziz_record_size(uint32_t capacity);
 
-/* Replaces whatever the area holds by an empty record (payload length 0)
+/** Replaces whatever the area holds by an empty record (payload length 0)
  * with the next generation (1 on an area without a valid record), and
  * zeroes every other byte of both slots. Like a write it first puts the
  * empty record into the slot that does not hold the newest valid one; the
  * slot that held it is zeroed last, so a power loss leaves the old record
  * or the empty one. It works also where no slot can be read.
- * area: must not be NULL. result: may be NULL.
- * Returns OK, BAD_AREA or CALL_FAILED (the write that failed). */
+ * @param[in]  area    the area; must not be NULL
+ * @param[out] result  the status and its details; may be NULL
+ * @return OK, BAD_AREA or CALL_FAILED (the write that failed).
+ * @since 1.0.0 */
 RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL
 razaziz_record_format(const razaziz_record_area *area, razaziz_record_result *result);
 
-/* Stores length bytes of payload as the area's new record, with the
+/** Stores length bytes of payload as the area's new record, with the
  * generation after the newest valid record's (1 on an area without one),
  * in the other slot. The newest valid record stays untouched.
- * area: must not be NULL. payload: length bytes; may be NULL when length
- * is 0. result: may be NULL.
- * Returns OK; TOO_LARGE (nothing written); BAD_AREA; CALL_FAILED from
- * vem_sram_read when neither slot could be read (nothing written) or from
- * vem_sram_write (the new record may or may not be whole: a read tells). */
+ * @param[in]  area     the area; must not be NULL
+ * @param[in]  payload  length bytes; may be NULL when length is 0
+ * @param[in]  length   the payload's length
+ * @param[out] result   the status and its details; may be NULL
+ * @return OK; TOO_LARGE (nothing written); BAD_AREA; CALL_FAILED from
+ *         vem_sram_read when neither slot could be read (nothing written)
+ *         or from vem_sram_write (the new record may or may not be whole: a
+ *         read tells).
+ * @since 1.0.0 */
 RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL razaziz_record_write(const razaziz_record_area *area,
                                                                     const void *payload,
                                                                     uint32_t length,
                                                                     razaziz_record_result *result);
 
-/* Copies the newest valid record's payload into buffer and reports its
- * generation, slot and length. On a status other than OK the buffer may
- * have been written.
- * area: must not be NULL. buffer: buffer_size bytes; may be NULL when
- * buffer_size is 0. result: may be NULL.
- * Returns OK; NO_RECORD; TOO_LARGE (the record is longer than buffer_size);
- * BAD_AREA; CALL_FAILED from vem_sram_read when no slot holds a valid
- * record and a slot could not be read: in the mirrored layouts, the area's
- * first write cut short by a power loss; a write or a format mends it. */
+/** Copies the newest valid record's payload into buffer and reports its
+ * generation, slot and length.
+ * @param[in]  area         the area; must not be NULL
+ * @param[out] buffer       buffer_size bytes; may be NULL when buffer_size
+ *                          is 0. On a status other than OK it may have been
+ *                          written.
+ * @param[in]  buffer_size  bytes the buffer holds
+ * @param[out] result       the status and its details; may be NULL
+ * @return OK; NO_RECORD; TOO_LARGE (the record is longer than buffer_size);
+ *         BAD_AREA; CALL_FAILED from vem_sram_read when no slot holds a
+ *         valid record and a slot could not be read: in the mirrored
+ *         layouts, the area's first write cut short by a power loss; a write
+ *         or a format mends it.
+ * @since 1.0.0 */
 RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL razaziz_record_read(const razaziz_record_area *area,
                                                                    void *buffer,
                                                                    uint32_t buffer_size,
                                                                    razaziz_record_result *result);
 
-/* Tells what each slot holds (slots[0] and slots[1]) and which record a read
- * returns, without copying it: status and result as razaziz_record_read's
- * (TOO_LARGE aside), checking every slot. For tools and diagnostics.
- * area, slots: must not be NULL. result: may be NULL. */
+/** Tells what each slot holds and which record a read returns, without
+ * copying it, checking every slot. For tools and diagnostics.
+ * @param[in]  area    the area; must not be NULL
+ * @param[out] slots   slots[0] and slots[1]; must not be NULL
+ * @param[out] result  as razaziz_record_read's; may be NULL
+ * @return as razaziz_record_read (TOO_LARGE aside).
+ * @since 1.0.0 */
 RAZAZIZ_API razaziz_record_status RAZAZIZ_CALL razaziz_record_examine(
     const razaziz_record_area *area, razaziz_record_slot slots[2], razaziz_record_result *result);
 
