@@ -3,22 +3,33 @@ functions from a table of prototypes."""
 
 import ctypes
 import os
+import pathlib
 import sys
 
 import _ctypes
 
+from ._values import Path
+
 WINDOWS = sys.platform == "win32"
+# Where a wheel puts the libraries it carries: beside the modules.
+PACKAGE_FOLDER = pathlib.Path(__file__).resolve().parent
 
 
-def locate(explicit, variable: str, file_name: str) -> str:
+def locate(explicit: Path | None, variable: str, file_name: str) -> str:
     """The path to load: the explicit one, else the environment variable's,
-    else the bare file name, which the system's search order resolves."""
+    else the package's own copy (a wheel's), else the bare file name, which
+    the system's search order resolves."""
     if explicit is not None:
         return os.fspath(explicit)
-    return os.environ.get(variable) or file_name
+    if os.environ.get(variable):
+        return os.environ[variable]
+    bundled = PACKAGE_FOLDER / file_name
+    return str(bundled) if bundled.is_file() else file_name
 
 
-def load(path: str, variable: str, *, stdcall: bool = False, shared_symbols: bool = False):
+def load(
+    path: str, variable: str, *, stdcall: bool = False, shared_symbols: bool = False
+) -> ctypes.CDLL:
     """Loads the library at path; stdcall picks WinDLL, shared_symbols makes
     its symbols serve every library loaded later (RTLD_GLOBAL)."""
     kind = ctypes.WinDLL if stdcall else ctypes.CDLL
@@ -29,7 +40,7 @@ def load(path: str, variable: str, *, stdcall: bool = False, shared_symbols: boo
         raise OSError(f"cannot load {path}: {error}; pass its path or set {variable}") from error
 
 
-def unload(dll) -> None:
+def unload(dll: ctypes.CDLL) -> None:
     """Drops this process's hold on the library. Its functions must not be
     called afterwards."""
     if WINDOWS:
@@ -53,7 +64,7 @@ def is_resident(path: str) -> bool:
     return True
 
 
-def declare(dll, prototypes: dict) -> None:
+def declare(dll: ctypes.CDLL, prototypes: dict) -> None:
     """Gives each function its result and argument types:
     prototypes maps a name to (restype, [argtypes])."""
     for name, (restype, argtypes) in prototypes.items():

@@ -1,6 +1,7 @@
 """The library's 19 functions and its identification record as ctypes
 declares them: the raw interface the wrappers build on."""
 
+import ctypes
 from ctypes import POINTER, Structure, c_char, c_int32, c_uint8, c_uint32, c_void_p
 
 from . import _loader
@@ -61,7 +62,7 @@ LIBRARY_VARIABLE = "RAZAZIZ_LIBRARY"
 LIBRARY_FILE = "razaziz.dll" if _loader.WINDOWS else "librazaziz.so"
 
 
-def load(path: str):
+def load(path: str) -> ctypes.CDLL:
     """The library at path with every function declared; __stdcall on Windows."""
     dll = _loader.load(path, LIBRARY_VARIABLE, stdcall=_loader.WINDOWS)
     _loader.declare(dll, PROTOTYPES)

@@ -1,6 +1,12 @@
-"""Checks of the integers handed to C: ctypes would quietly keep only their
-low bits, and a value that does not fit is a mistake of the caller, not
-another offset."""
+"""The types of the package's parameters, and the checks of the integers
+handed to C: ctypes would quietly keep only their low bits, and a value that
+does not fit is a mistake of the caller, not another offset."""
+
+import os
+
+# What a path parameter takes, and what a parameter of bytes takes.
+Path = str | os.PathLike[str]
+BytesLike = bytes | bytearray | memoryview
 
 
 def bounded(name: str, value: int, bits: int = 32) -> int:

@@ -10,7 +10,9 @@ class RazazizError(Exception):
     ``result`` what it returned and ``meaning`` what that result says.
     """
 
-    def __init__(self, function: str, arguments: tuple, result: int, meaning: str):
+    def __init__(
+        self, function: str, arguments: tuple[object, ...], result: int, meaning: str
+    ) -> None:
         self.function = function
         self.arguments = arguments
         self.result = result
@@ -19,7 +21,7 @@ class RazazizError(Exception):
         super().__init__(f"{function}({shown}) returned {result}: {meaning}")
 
 
-def _show(argument) -> str:
+def _show(argument: object) -> str:
     if isinstance(argument, int):
         return str(int(argument))
     if isinstance(argument, str):

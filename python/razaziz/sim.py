@@ -17,7 +17,7 @@ from ctypes import POINTER, Structure, c_char_p, c_int, c_int32, c_size_t, c_uin
 from ctypes import c_void_p
 
 from . import _loader
-from ._values import bounded
+from ._values import BytesLike, Path, bounded
 from .errors import RazazizError
 
 SIMULATOR_VARIABLE = "RB24SIM_LIBRARY"
@@ -98,7 +98,7 @@ class Simulator:
     """Shapes the simulated device and watches what reached it. ``raw``
     holds the declared C functions of rb24sim.h."""
 
-    def __init__(self, dll, path: str):
+    def __init__(self, dll: ctypes.CDLL, path: str) -> None:
         self.raw = dll
         self.path = path
 
@@ -109,7 +109,7 @@ class Simulator:
         if result != 0:
             raise RazazizError("rb24sim_attach", (size,), result, "no device of that size")
 
-    def attach_image(self, path) -> None:
+    def attach_image(self, path: Path) -> None:
         """A device backed by an existing file; every write reaches it."""
         path = os.fsdecode(path)
         result = self.raw.rb24sim_attach_image(os.fsencode(path))
@@ -126,12 +126,12 @@ class Simulator:
         self.raw.rb24sim_peek(bounded("offset", offset), buffer, length)
         return buffer.raw
 
-    def poke(self, offset: int, data) -> None:
+    def poke(self, offset: int, data: BytesLike) -> None:
         """Stores device bytes, untraced; bytes beyond the device are dropped."""
         data = bytes(data)
         self.raw.rb24sim_poke(bounded("offset", offset), data, bounded("length", len(data)))
 
-    def set_inventory(self, reply) -> None:
+    def set_inventory(self, reply: BytesLike) -> None:
         """The first bytes of the 192-byte inventory reply; the rest reads as
         zero. It outlives attach()."""
         reply = bytes(reply)
@@ -149,7 +149,7 @@ class Simulator:
         """Drops pending faults and stuck bytes."""
         self.raw.rb24sim_clear_faults()
 
-    def trace(self) -> list:
+    def trace(self) -> list[Event]:
         """The Events kept since the last clear, oldest first."""
         count = self.raw.rb24sim_trace(None, 0)
         events = (rb24sim_event * count)()
@@ -160,6 +160,7 @@ class Simulator:
         ]
 
     def clear_trace(self) -> None:
+        """Drops the events kept so far."""
         self.raw.rb24sim_clear_trace()
 
     def cut_power_after(self, count: int) -> None:
@@ -174,9 +175,11 @@ class Simulator:
         self.raw.rb24sim_restore_power()
 
     def has_power(self) -> bool:
+        """Whether the device has power: False after a cut until it returns."""
         return self.raw.rb24sim_has_power() == 1
 
     def open_handles(self) -> int:
+        """Handles open on the device now attached; dead ones do not count."""
         return self.raw.rb24sim_open_handles()
 
     def set_exclusive(self, on: bool) -> None:
@@ -185,12 +188,13 @@ class Simulator:
         self.raw.rb24sim_set_exclusive(1 if on else 0)
 
 
-_loaded = None
+_loaded: Simulator | None = None
 
 
-def load(path=None) -> Simulator:
-    """The process's Simulator: path, else $RB24SIM_LIBRARY, else
-    librb24sim.so from the system's search order. Loaded at the first call;
+def load(path: Path | None = None) -> Simulator:
+    """The process's Simulator: path, else $RB24SIM_LIBRARY, else the
+    package's own copy (a wheel carries one), else librb24sim.so from the
+    system's search order. Loaded at the first call;
     later calls return it, and refuse a path that names another file."""
     global _loaded
     if _loader.WINDOWS:
@@ -205,7 +209,7 @@ def load(path=None) -> Simulator:
     return _loaded
 
 
-def _same_file(path, loaded: str) -> bool:
+def _same_file(path: Path, loaded: str) -> bool:
     try:
         return os.path.samefile(path, loaded)
     except OSError:  # a bare name, resolved by the system's search order

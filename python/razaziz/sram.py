@@ -1,19 +1,20 @@
 """Python-style calls over one loaded copy of the library."""
 
 import ctypes
+from collections.abc import Callable
 
 from . import _loader, _native, sim
 from .errors import RazazizError
 from .inventory import Inventory
-from ._values import bounded
+from ._values import BytesLike, Path, bounded
 from .mode import Mode
 
 
-def _is(failure: int):
+def _is(failure: int) -> Callable[[int], bool]:
     return lambda result: result == failure
 
 
-def _is_not(success: int):
+def _is_not(success: int) -> Callable[[int], bool]:
     return lambda result: result != success
 
 
@@ -35,12 +36,12 @@ class Sram:
     called, raw functions kept aside included.
     """
 
-    def __init__(self, dll, path: str):
+    def __init__(self, dll: ctypes.CDLL, path: str) -> None:
         self._dll = dll
         self.path = path
 
     @property
-    def raw(self):
+    def raw(self) -> ctypes.CDLL:
         """The declared C functions: sram.raw.vem_sram_readbyte(0)."""
         if self._dll is None:
             raise RuntimeError(f"{self.path} was closed")
@@ -66,10 +67,16 @@ class Sram:
     def __enter__(self) -> "Sram":
         return self
 
-    def __exit__(self, *exc_info) -> None:
+    def __exit__(self, *exc_info: object) -> None:
         self.close()
 
-    def _call(self, name: str, *arguments, fails=None, meaning: str = ""):
+    def _call(
+        self,
+        name: str,
+        *arguments: object,
+        fails: Callable[[int], bool] | None = None,
+        meaning: str = "",
+    ) -> int:
         """Calls the C function; raises RazazizError when fails(result)."""
         result = getattr(self.raw, name)(*arguments)
         if fails is not None and fails(result):
@@ -99,7 +106,7 @@ class Sram:
         self._call(name, offset, buffer, length, fails=_is_not(length), meaning=_REFUSED)
         return buffer.raw
 
-    def _write_block(self, name: str, offset: int, data) -> None:
+    def _write_block(self, name: str, offset: int, data: BytesLike) -> None:
         data = bytes(data)
         length = bounded("length", len(data))
         offset = bounded("offset", offset)
@@ -109,7 +116,7 @@ class Sram:
         """vem_sram_read: length bytes at a logical offset."""
         return self._read_block("vem_sram_read", offset, length)
 
-    def write(self, offset: int, data) -> None:
+    def write(self, offset: int, data: BytesLike) -> None:
         """vem_sram_write: data (any bytes-like object) at a logical offset."""
         self._write_block("vem_sram_write", offset, data)
 
@@ -168,7 +175,7 @@ class Sram:
         Raises before a registration, past the area, or on failure."""
         return self._read_block("vem_sram_read_SAS", offset, length)
 
-    def write_sas(self, offset: int, data) -> None:
+    def write_sas(self, offset: int, data: BytesLike) -> None:
         """vem_sram_write_SAS: data at an area offset of the SAS area."""
         self._write_block("vem_sram_write_SAS", offset, data)
 
@@ -183,7 +190,7 @@ class Sram:
         """vem_sram_read_res: bytes at a block offset of the reserved block."""
         return self._read_block("vem_sram_read_res", offset, length)
 
-    def write_res(self, offset: int, data) -> None:
+    def write_res(self, offset: int, data: BytesLike) -> None:
         """vem_sram_write_res: data at a block offset of the reserved block."""
         self._write_block("vem_sram_write_res", offset, data)
 
@@ -210,9 +217,10 @@ class Sram:
         return Inventory.from_record(record)
 
 
-def load(path=None) -> Sram:
-    """Loads the library afresh: path, else $RAZAZIZ_LIBRARY, else
-    librazaziz.so (razaziz.dll on Windows) from the system's search order.
+def load(path: Path | None = None) -> Sram:
+    """Loads the library afresh: path, else $RAZAZIZ_LIBRARY, else the
+    package's own copy (a wheel carries one), else librazaziz.so
+    (razaziz.dll on Windows) from the system's search order.
 
     On Linux the simulated driver is loaded first (sim.load()), so the
     library and this process's Simulator share one device. The library

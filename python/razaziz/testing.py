@@ -1,7 +1,9 @@
 """pytest fixtures for tests of the library on the simulated driver (Linux).
 
-Enable them in a conftest.py with ``pytest_plugins = ["razaziz.testing"]``;
-then a test asks for ``sram`` (a freshly loaded library on a fresh device)
+An installed package (the wheel) gives them to every test by itself, as a
+pytest plugin; a test folder that imports the package from its sources
+enables them in a conftest.py with ``pytest_plugins = ["razaziz.testing"]``.
+Then a test asks for ``sram`` (a freshly loaded library on a fresh device)
 and, where it shapes or watches the device, ``simulator``.
 
 How a test gets a fresh library: the library keeps one state per process,
@@ -15,10 +17,12 @@ reachable from the test.
 """
 
 import contextlib
+from collections.abc import Iterator
 
 import pytest
 
 from . import sim
+from ._values import Path
 from .sram import Sram, load
 
 DEVICE_SIZE = 1 << 20
@@ -35,7 +39,7 @@ def fresh_device(size: int = DEVICE_SIZE) -> sim.Simulator:
 
 
 @contextlib.contextmanager
-def fresh_sram(simulator: sim.Simulator, path=None):
+def fresh_sram(simulator: sim.Simulator, path: Path | None = None) -> Iterator[Sram]:
     """A newly loaded library, released and unloaded at the end. It gets a
     working device for its release whatever the test left, so that the
     release always frees the library's buffers."""
@@ -56,7 +60,7 @@ def simulator() -> sim.Simulator:
 
 
 @pytest.fixture
-def sram(simulator: sim.Simulator) -> Sram:
+def sram(simulator: sim.Simulator) -> Iterator[Sram]:
     """A freshly loaded, unconfigured library on the simulator's device: see
     this module's docstring for how each test gets its own state."""
     with fresh_sram(simulator) as sram:
