@@ -22,16 +22,19 @@ have() {
 # sanitizers; mingw-w64 with its zlib; llvm and lld for the MSVC-style import
 # library and its link test; nlohmann/json for sramctl's --json; help2man to
 # make sramctl's man page and man-db to render it in its test; pytest for
-# the Python package; 32- and 64-bit wine; valgrind for the benchmark
-# script's instruction counts. The i386 build (the i386 preset) links
-# Debian's i386 GoogleTest, fmt and zlib.
+# the Python package, python3-build and python3-installer (with setuptools
+# and wheel) for its wheel; doxygen for the API reference; dpkg-dev (for
+# dpkg-shlibdeps), file, lintian and unzip for the packages; 32- and 64-bit
+# wine; valgrind for the benchmark script's instruction counts. The i386
+# build (the i386 preset) links Debian's i386 GoogleTest, fmt and zlib.
 for pkg in cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libcli11-dev libfmt-dev nlohmann-json3-dev zlib1g-dev pkg-config \
            bash-completion \
            gcc-multilib g++-multilib libgtest-dev:i386 libfmt-dev:i386 zlib1g-dev:i386 \
            g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 \
            binutils-mingw-w64-x86-64 libz-mingw-w64-dev llvm lld help2man man-db \
-           python3-pytest clang-format wine wine32:i386 wine64 valgrind; do
+           python3-pytest python3-build python3-installer python3-setuptools python3-wheel \
+           doxygen dpkg-dev file lintian unzip clang-format wine wine32:i386 wine64 valgrind; do
   have "$pkg" || need+=("$pkg")
 done
 

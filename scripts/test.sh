@@ -6,8 +6,9 @@
 # cases under ThreadSanitizer, the fuzz target for a minute, the 32- and the
 # 64-bit Windows DLL under wine of each width, each then through the
 # reference kernel driver of its width, the benchmarks (built and run once,
-# briefly), and the four targets' installs with their downstream consumers.
-# Any warning is an error; any failure fails the run.
+# briefly), the four targets' installs with their downstream consumers,
+# their packages, the Python wheel, and the commands README.md shows for
+# using the library. Any warning is an error; any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,5 +42,8 @@ bash scripts/windows-tests.sh mingw64
 bash scripts/driver-tests.sh build-win64
 bash scripts/bench-smoke.sh
 bash scripts/downstream.sh
+bash scripts/packages.sh # the .debs, the .tar.gz and the ZIP SDKs, as users install them
+bash scripts/wheel.sh    # the Python wheel, installed, under a user's tests
+bash scripts/readme-commands.sh # the commands of README.md's "Using the library"
 
 echo "== all stages passed in $((SECONDS - started)) s"
