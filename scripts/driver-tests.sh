@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # razaziz.dll through Windows' own device I/O path, with no import-table
 # patching: the reference kernel driver rb24ram.sys of a Windows build (the
-# build folder given, build-win by default, already built) runs as a kernel
+# build folder given, build-win by default, configured by its preset and
+# built here where it is out of date) runs as a kernel
 # service in a private wine prefix of the driver's width, and
 #   (a) the library's suite built without the patch (razaziz_driver_tests:
 #       the cases that need no control of the simulator only, the driver's
@@ -15,6 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-win}" && pwd)
+cmake --build "$build" --target razaziz_driver_tests sramctl rb24ram >/dev/null
 # shellcheck source=scripts/driver-stand.sh
 source "$root/scripts/driver-stand.sh"
 
