@@ -1,7 +1,7 @@
 /**
  * @file razaziz.h
  * @brief razaziz: a flat store of bytes in a battery-backed SRAM.
- * @verbatim
+ * @code{.unparsed}
  * The SRAM is reached through its driver as the device \\.\RB24_SRAM. The
  * library keeps one global state per process; no handles or objects cross
  * this interface.
@@ -126,7 +126,7 @@
  *   the text RAZAZIZ_VERSION_TEXT ("major.minor.patch") name the release
  *   of these headers; razaziz_version.h, installed beside this header,
  *   holds them.
- * @endverbatim
+ * @endcode
  */
 #ifndef RAZAZIZ_H
 #define RAZAZIZ_H

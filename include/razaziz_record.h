@@ -1,8 +1,7 @@
 /**
  * @file razaziz_record.h
  * @brief razaziz_record: records that survive power loss, kept through razaziz.
- * @verbatim
- *
+ * @code{.unparsed}
  * A record is a payload of up to a few kilobytes (a set of meters, a
  * configuration block, a counter) that the application replaces as a whole.
  * After a power loss at any moment of a write, a read returns the whole old
@@ -64,8 +63,7 @@
  *
  * No call allocates memory; each uses a few hundred bytes of stack.
  * All multi-byte values on the device are little-endian.
-
- * @endverbatim
+ * @endcode
  */
 #ifndef RAZAZIZ_RECORD_H
 #define RAZAZIZ_RECORD_H
