@@ -18,10 +18,11 @@
 #                 that seeds it) in the symbol table.
 #   A static library (an archive of either): what its objects carry, the
 #                 rest being the link's, of the program that links it. ELF:
-#                 the stack protector (__stack_chk_fail referenced), the CET
-#                 marks in every object's notes and, fortified, the checked
-#                 calls as above; PE: the build's stack guard in the archive,
-#                 so that a program linking it needs no guard of its own.
+#                 the stack protector (__stack_chk_fail referenced, on i386
+#                 __stack_chk_fail_local), the CET marks in every object's
+#                 notes and, fortified, the checked calls as above; PE: the
+#                 build's stack guard in the archive, so that a program
+#                 linking it needs no guard of its own.
 # cmake -DBINARY=<file> -DOBJDUMP=<objdump> [-DREADELF=<readelf> -DNM=<nm>]
 #       -DFORTIFIED=ON|OFF -P check_hardening.cmake
 foreach(var BINARY OBJDUMP FORTIFIED)
@@ -79,7 +80,8 @@ endfunction()
 if(headers MATCHES "^[\r\n]*In archive " AND headers MATCHES "file format elf")
   read_tool(imports ${NM} --undefined-only ${BINARY})
   read_tool(notes ${READELF} -nW ${BINARY})
-  found(__stack_chk_fail imports " U __stack_chk_fail\n")
+  # i386's position-independent objects call it through __stack_chk_fail_local.
+  found(__stack_chk_fail imports " U __stack_chk_fail(_local)?\n")
   string(REGEX MATCHALL "\nFile: [^\n]+" objects "${notes}")
   string(REGEX MATCHALL "x86 feature: IBT, SHSTK" marked "${notes}")
   list(LENGTH objects object_count)
