@@ -50,8 +50,7 @@ else()
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
   set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
 
-  set(library_package librazaziz${PROJECT_VERSION_MAJOR})
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${library_package})
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME librazaziz${PROJECT_VERSION_MAJOR})
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "SRAM store library: runtime
 razaziz keeps data in a battery-backed SRAM behind the RB24 driver, as a
