@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 echo "== benchmarks"
 for build in bench mingw-bench; do
   cmake --preset "$build" >/dev/null
-  cmake --build --preset "$build"
+  cmake --build --preset "$build" -- --quiet
 done
 for program in mirror_codec_bench transfer_bench device_file_bench; do
   "./build-bench/bench/$program" --quick >/dev/null

@@ -43,7 +43,7 @@ fail() {
 # prefix: the package must hold no path of the place it was installed at.
 install_preset() { # preset, build folder, target
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  cmake --build --preset "$1" -- --quiet
   cmake --install "$2" --prefix "$work/staged-$3" >/dev/null
   mv "$work/staged-$3" "$work/$3"
 }
@@ -131,7 +131,7 @@ cmake -S "$consumer" -B "$work/a" -G Ninja -DCMAKE_PREFIX_PATH="$work/linux" >/d
 cmake -S "$consumer" -B "$work/a32" -G Ninja -DCMAKE_PREFIX_PATH="$work/linux-i386" \
   "${linux32[@]}" >/dev/null
 for build in a a32; do
-  cmake --build "$work/$build"
+  cmake --build "$work/$build" -- --quiet
   "$work/$build/consumer"
   "$work/$build/record_consumer"
 done
@@ -156,7 +156,7 @@ cmake -S "$consumer" -B "$work/c64" -G Ninja "${mingw64[@]}" \
   -Drazaziz_DIR="$work/windows-x64/lib/cmake/razaziz" >/dev/null
 for build in c:win32 c64:win64; do
   IFS=: read -r folder arch <<<"$build"
-  cmake --build "$work/$folder"
+  cmake --build "$work/$folder" -- --quiet
   bash scripts/wine-run.sh "$arch" "$work/$folder/consumer.exe"
   bash scripts/wine-run.sh "$arch" "$work/$folder/record_consumer.exe"
 done

@@ -13,7 +13,7 @@ jobs=${2:-1}
 
 echo "== fuzz"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz -- --quiet
 
 mkdir -p build-fuzz/corpus
 log=build-fuzz/fuzz.log

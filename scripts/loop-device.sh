@@ -14,7 +14,7 @@ if [ "$(id -u)" -ne 0 ] || ! losetup -f >/dev/null 2>&1; then
   exit 0
 fi
 cmake --preset gcc >/dev/null
-cmake --build --preset gcc --target razaziz_tests
+cmake --build --preset gcc --target razaziz_tests -- --quiet
 status=0
 RAZAZIZ_TEST_DEVICE=loop ./build/tests/razaziz_tests --gtest_filter='-layouts/power_loss.*' \
   --gtest_brief=1 >build/loop-device.log 2>&1 || status=$?

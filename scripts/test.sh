@@ -20,7 +20,7 @@ started=$SECONDS
 preset() {
   echo "== $1"
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  cmake --build --preset "$1" -- --quiet
   bash scripts/ctest.sh "$1"
 }
 

@@ -13,7 +13,7 @@ python=/usr/bin/python3
 
 echo "== wheel"
 cmake --preset release >/dev/null
-cmake --build --preset release --target python_wheel ||
+cmake --build --preset release --target python_wheel -- --quiet ||
   { cat build-release/python/wheel.log >&2; exit 1; }
 wheel=$(echo build-release/python/dist/razaziz-*-py3-none-linux_x86_64.whl)
 echo "built $(basename "$wheel"), $(stat -c %s "$wheel") bytes"

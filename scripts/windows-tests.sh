@@ -21,5 +21,5 @@ bash scripts/setup.sh
 
 echo "== $preset"
 cmake --preset "$preset" "$@" >/dev/null
-cmake --build --preset "$preset"
+cmake --build --preset "$preset" -- --quiet
 bash scripts/ctest.sh "$preset"
