@@ -61,6 +61,9 @@ endfunction()
 
 get_filename_component(name ${BINARY} NAME)
 read_tool(headers ${OBJDUMP} -p ${BINARY})
+# A static library starts with the archive's magic, "!<arch>\n", whichever
+# objdump reads it.
+file(READ ${BINARY} magic LIMIT 8 HEX)
 
 # The checked calls of a fortified ELF build, in the undefined symbols as
 # nm lists them.
@@ -77,12 +80,12 @@ function(check_fortified imports)
   endif()
 endfunction()
 
-if(headers MATCHES "^[\r\n]*In archive " AND headers MATCHES "file format elf")
+if(magic STREQUAL "213c617263683e0a" AND headers MATCHES "file format elf")
   read_tool(imports ${NM} --undefined-only ${BINARY})
   read_tool(notes ${READELF} -nW ${BINARY})
   # i386's position-independent objects call it through __stack_chk_fail_local.
   found(__stack_chk_fail imports " U __stack_chk_fail(_local)?\n")
-  string(REGEX MATCHALL "\nFile: [^\n]+" objects "${notes}")
+  string(REGEX MATCHALL "(^|\n)File: [^\n]+" objects "${notes}")
   string(REGEX MATCHALL "x86 feature: IBT, SHSTK" marked "${notes}")
   list(LENGTH objects object_count)
   list(LENGTH marked marked_count)
@@ -94,7 +97,7 @@ if(headers MATCHES "^[\r\n]*In archive " AND headers MATCHES "file format elf")
   if(FORTIFIED)
     check_fortified("${imports}")
   endif()
-elseif(headers MATCHES "^[\r\n]*In archive " AND headers MATCHES "file format pe-")
+elseif(magic STREQUAL "213c617263683e0a" AND headers MATCHES "file format pe-")
   read_tool(symbols ${OBJDUMP} -t ${BINARY})
   found(__stack_chk_fail symbols " _?__stack_chk_fail\n")
   found(__stack_chk_guard symbols " _?__stack_chk_guard\n")
