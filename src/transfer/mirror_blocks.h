@@ -189,16 +189,17 @@ template <typename Ops> struct block_loops {
 //   template <bool streamed> void store(uint8_t *, vector)
 //                                         streamed: past the caches, on a vector boundary
 //   void end_streams()                    orders streamed stores before later ones
-//   vector copy1(vector), copy2(vector)   each double-word's copy, sign-extended
+//   vector copy1(vector), copy2(vector)   each double-word with that copy in its
+//                                         low half, its high half as pack needs it
 //   vector bit_or(vector, vector), bit_xor(vector, vector)
-//   vector pack(vector a, vector b)       the 16-bit values of a then b, in order
+//   vector pack(vector a, vector b)       the low halves of a then b, in order
 //   void doubled(vector words, vector &low, vector &high)
 //                                         each word twice: the double-words of
 //                                         words' first and second half
 //   bool low_halves_zero(vector), all_zero(vector)
-// Copy 2, shifted down with its sign, is both what the check compares copy 1
-// with and, packed with signed saturation (which keeps every such value),
-// the bytes a clean block places.
+// Copy 2 in the low halves is both what the check compares copy 1 with (a
+// double-word XOR its copy2 has a zero low half where the copies agree) and,
+// packed, the bytes a clean block places.
 template <typename V> struct vector_blocks {
     using vector = typename V::vector;
     static constexpr size_t pairs = mirror_block_words / (2 * V::dwords);

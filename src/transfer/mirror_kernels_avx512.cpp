@@ -1,7 +1,7 @@
 // The AVX-512 kernel (AVX512F and AVX512BW): vectors of 16 double-words,
-// one pair per block (vector_blocks does the work). Packs and unpacks work
-// within each 128-bit lane, so a permutation of the 64-bit lanes puts the
-// words in order.
+// one pair per block (vector_blocks does the work). Unpacks work within
+// each 128-bit lane, so a permutation of the 64-bit lanes puts the words in
+// order; the decoders take their words with one permutation of words.
 
 #include "transfer/mirror_kernels.h"
 
@@ -39,13 +39,21 @@ struct avx512_unit {
     }
     static inline void end_streams() { _mm_sfence(); }
     static inline vector zero() { return _mm512_setzero_si512(); }
-    static inline vector copy1(vector v) { return _mm512_srai_epi32(_mm512_slli_epi32(v, 16), 16); }
-    static inline vector copy2(vector v) { return _mm512_srai_epi32(v, 16); }
+    // Copy 1 is the low half already; copy 2 gets there by swapping the
+    // halves. One permutation of words then places the low halves: fewer
+    // operations per block than shifts, packs and a permutation of lanes,
+    // which shows most on short reads.
+    static inline vector copy1(vector v) { return v; }
+    static inline vector copy2(vector v) { return _mm512_rol_epi32(v, 16); }
     static inline vector bit_or(vector a, vector b) { return _mm512_or_si512(a, b); }
     static inline vector bit_xor(vector a, vector b) { return _mm512_xor_si512(a, b); }
-    // Each lane packs 4 words of a, then 4 of b: the 64-bit lanes of a first.
+    // Word i of the result is word 2i of the 64 words of a then b (index
+    // bit 5 picks b).
     static inline vector pack(vector a, vector b) {
-        return lanes(_mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0), _mm512_packs_epi32(a, b));
+        const vector even_words =
+            _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32, //
+                             30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+        return _mm512_permutex2var_epi16(a, even_words, b);
     }
     // Words 0-15 into the low halves of the lanes, 16-31 into the high
     // halves, where the unpacks double them.
