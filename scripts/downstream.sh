@@ -25,12 +25,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 # shellcheck source=scripts/driver-stand.sh
 source "$root/scripts/driver-stand.sh"
+# shellcheck source=scripts/consumers.sh
+source "$root/scripts/consumers.sh"
 
 bash scripts/setup.sh
 # No device: the consumers see what razaziz.h promises then.
 unset RAZAZIZ_DEVICE RB24SIM_IMAGE
 
-consumer=$root/tests/downstream
 work=$(mktemp -d)
 trap 'stand_down; rm -rf "$work"' EXIT
 
@@ -127,39 +128,18 @@ bash scripts/wine-run.sh win32 "$work/windows/bin/sramctl.exe" --help >/dev/null
 bash scripts/wine-run.sh win64 "$work/windows-x64/bin/sramctl.exe" --help >/dev/null
 
 echo "== downstream (a): find_package on Linux, x86_64 and i386"
-cmake -S "$consumer" -B "$work/a" -G Ninja -DCMAKE_PREFIX_PATH="$work/linux" >/dev/null
-cmake -S "$consumer" -B "$work/a32" -G Ninja -DCMAKE_PREFIX_PATH="$work/linux-i386" \
-  "${linux32[@]}" >/dev/null
-for build in a a32; do
-  cmake --build "$work/$build" -- --quiet
-  "$work/$build/consumer"
-  "$work/$build/record_consumer"
-done
+consume_by_package "$work/a" "" -DCMAKE_PREFIX_PATH="$work/linux"
+consume_by_package "$work/a32" "" -DCMAKE_PREFIX_PATH="$work/linux-i386" "${linux32[@]}"
 
 echo "== downstream (b): pkg-config on Linux, x86_64 and i386"
-for target in linux:b linux-i386:b32:-m32; do
-  IFS=: read -r prefix program width <<<"$target"
-  export PKG_CONFIG_PATH=$work/$prefix/lib/pkgconfig
-  # shellcheck disable=SC2046,SC2086 # pkg-config's output is words; $width may be empty
-  cc $width -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags razaziz) \
-    "$consumer/consumer.c" "$consumer/consumer_checks.c" -o "$work/$program" \
-    $(pkg-config --libs razaziz) -Wl,-rpath,"$(pkg-config --variable=libdir razaziz)"
-  "$work/$program"
-done
-unset PKG_CONFIG_PATH
+consume_by_pkg_config "$work/b" "$work/linux/lib/pkgconfig" razaziz
+consume_by_pkg_config "$work/b32" "$work/linux-i386/lib/pkgconfig" razaziz -m32
 
 echo "== downstream (c): find_package under the mingw toolchains, under wine"
 # The toolchains confine find_package to the mingw sysroot: name the package.
-cmake -S "$consumer" -B "$work/c" -G Ninja "${mingw32[@]}" \
-  -Drazaziz_DIR="$work/windows/lib/cmake/razaziz" >/dev/null
-cmake -S "$consumer" -B "$work/c64" -G Ninja "${mingw64[@]}" \
-  -Drazaziz_DIR="$work/windows-x64/lib/cmake/razaziz" >/dev/null
-for build in c:win32 c64:win64; do
-  IFS=: read -r folder arch <<<"$build"
-  cmake --build "$work/$folder" -- --quiet
-  bash scripts/wine-run.sh "$arch" "$work/$folder/consumer.exe"
-  bash scripts/wine-run.sh "$arch" "$work/$folder/record_consumer.exe"
-done
+consume_by_package "$work/c" win32 "${mingw32[@]}" -Drazaziz_DIR="$work/windows/lib/cmake/razaziz"
+consume_by_package "$work/c64" win64 "${mingw64[@]}" \
+  -Drazaziz_DIR="$work/windows-x64/lib/cmake/razaziz"
 
 echo "== downstream (d): the MSVC ABI, clang and lld-link against razaziz.lib, under wine"
 for build in windows:i686:win32 windows-x64:x86_64:win64; do

@@ -17,7 +17,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 unset RAZAZIZ_DEVICE RB24SIM_IMAGE
 
-consumer=$root/tests/downstream
+# shellcheck source=scripts/consumers.sh
+source "$root/scripts/consumers.sh"
 out=$root/build-packages
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,20 +39,12 @@ package() { # preset, build folder, target
   rm -rf "$out/$3/_CPack_Packages"
 }
 
-# Configures, builds and runs the consumers against a prefix: find_package.
-consume() { # name, prefix, runner (empty or wine-run.sh's arch), cmake arguments...
-  local name=$1 prefix=$2 arch=$3 program
+# The consumers by find_package against a prefix, in $work/<name>.
+consume() { # name, prefix, wine architecture (empty on Linux), cmake arguments...
+  local name=$1 prefix=$2 arch=$3
   shift 3
-  cmake -S "$consumer" -B "$work/$name" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-    -Drazaziz_DIR="$(echo "$prefix"/lib*/cmake/razaziz)" "$@" >/dev/null
-  cmake --build "$work/$name" >/dev/null
-  for program in consumer record_consumer; do
-    if [ -n "$arch" ]; then
-      bash scripts/wine-run.sh "$arch" "$work/$name/$program.exe"
-    else
-      "$work/$name/$program"
-    fi
-  done
+  consume_by_package "$work/$name" "$arch" -DCMAKE_PREFIX_PATH="$prefix" \
+    -Drazaziz_DIR="$(echo "$prefix"/lib*/cmake/razaziz)" "$@"
 }
 
 echo "== packages: cpack"
@@ -82,13 +75,8 @@ for target in linux-x86_64: linux-i386:-m32; do
   toolchain=()
   [ -z "$width" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-linux-i386.cmake")
   consume "find-$name" "$scratch/usr" "" "${toolchain[@]}"
-  export PKG_CONFIG_PATH=$scratch/usr/lib/pkgconfig
-  # shellcheck disable=SC2046,SC2086 # pkg-config's output is words; $width may be empty
-  cc $width -Werror $(pkg-config --cflags razaziz_record) "$consumer/consumer.c" \
-    "$consumer/consumer_checks.c" -o "$work/pc-$name" $(pkg-config --libs razaziz_record) \
-    -Wl,-rpath,"$(pkg-config --variable=libdir razaziz)"
-  unset PKG_CONFIG_PATH
-  "$work/pc-$name"
+  # shellcheck disable=SC2086 # $width may be empty
+  consume_by_pkg_config "$work/pc-$name" "$scratch/usr/lib/pkgconfig" razaziz_record $width
   "$scratch/usr/bin/sramctl" --help >/dev/null
 done
 
