@@ -52,6 +52,11 @@ struct sram_state {
     bool lock_ready{};    // lock is initialised
     bool shadow_loaded{}; // shadow holds a completely loaded image of the device
 
+    // Where reads go: read_route_device, or the shadow in the layout
+    // read_route_of names. Follows mode and shadow_loaded (settle_reads), so
+    // that a read decides its whole path with one comparison.
+    uint8_t read_route{};
+
     uint8_t *scratch{};    // scratch_size + staging_alignment bytes, from configuration to release
     uint8_t *shadow{};     // device_size bytes: the shadow, byte i holding device byte i
     void *shadow_memory{}; // the heap block the shadow lies in, from its first page boundary
@@ -71,6 +76,22 @@ struct sram_state {
 };
 
 extern sram_state state;
+
+// The values of sram_state::read_route. Zero, as the state starts, reads
+// from the device.
+inline constexpr uint8_t read_route_device = 0;
+inline constexpr uint8_t read_route_of(razaziz_layout layout) {
+    return static_cast<uint8_t>(layout + 1);
+}
+
+// Brings read_route up to date: every change of mode or shadow_loaded
+// calls it. Reads are served from the shadow when the mode reads from it
+// and it is loaded.
+inline void settle_reads() {
+    state.read_route = !state.mode.reads_device && state.shadow_loaded
+                           ? read_route_of(state.mode.layout)
+                           : read_route_device;
+}
 
 // Where scratch stages bytes that belong at a device offset: at the offset
 // within a cache line that the shadow holds them at, wherever the heap put

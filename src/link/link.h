@@ -47,7 +47,7 @@ inline void shadow_get(uint32_t device_offset, void *dst, uint32_t length) {
 // the link, and it drops the shadow. Code is laid out for this case: a
 // read from the device costs far more than a jump anyway.
 inline bool reads_from_shadow() {
-    return __builtin_expect(!state.mode.reads_device && state.shadow_loaded, 1);
+    return __builtin_expect(state.read_route != read_route_device, 1);
 }
 
 // The engines' device access. Each opens the link first and fails when it

@@ -21,10 +21,18 @@ uint32_t block_write(uint32_t offset, const uint8_t *src, uint32_t length);
 
 // A mirrored range of length >= 1 of one bank, from the shadow, which
 // holds its double-words in order: one decoding, no staging, no spans.
+// A range of whole words, the common case, has no lead and no tail byte:
+// its decoding is one call of the kernel.
 [[gnu::always_inline]] inline uint32_t mirrored_shadow_read(uint32_t offset, uint8_t *dst,
                                                             uint32_t length) {
+    const bool check = state.mode.compares_copies;
+    if (((offset | length) & 1) == 0) {
+        const uint32_t words = length / 2;
+        const uint8_t *dwords = state.shadow + razaziz_mirrored_dword(offset);
+        return decode_words(dwords, dst, words, check) == words ? length : 0;
+    }
     const pieces p = split_range(offset, length);
-    return decode_pieces(p, state.shadow + p.first, dst, state.mode.compares_copies) ? length : 0;
+    return decode_pieces(p, state.shadow + p.first, dst, check) ? length : 0;
 }
 
 // The plain layout moves the bytes as they are; a range of length >= 1.
@@ -40,17 +48,19 @@ uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length);
 // result. Inline, so that a read from the shadow is the caller's copy or
 // decoding and nothing more.
 inline uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
-    switch (state.mode.layout) {
-    case RAZAZIZ_LAYOUT_PLAIN:
-        return length != 0 ? plain_read(offset, dst, length) : 0;
-    case RAZAZIZ_LAYOUT_MIRRORED:
-        if (length != 0 && reads_from_shadow())
-            return mirrored_shadow_read(offset, dst, length);
-        return block_read(offset, dst, length);
-    case RAZAZIZ_LAYOUT_DUAL:
+    if (length == 0)
+        return 0;
+    switch (state.read_route) {
+    case read_route_of(RAZAZIZ_LAYOUT_PLAIN):
+        return plain_read(offset, dst, length);
+    case read_route_of(RAZAZIZ_LAYOUT_MIRRORED):
+        return mirrored_shadow_read(offset, dst, length);
+    case read_route_of(RAZAZIZ_LAYOUT_DUAL):
         return dual_read(offset, dst, length);
+    default: // from the device
+        return state.mode.layout == RAZAZIZ_LAYOUT_DUAL ? dual_read(offset, dst, length)
+                                                        : block_read(offset, dst, length);
     }
-    return 0;
 }
 
 // A write stores every bank whatever an earlier pass returned, and returns

@@ -87,16 +87,16 @@ template <typename Ops> struct block_loops {
     static constexpr size_t block = mirror_block_words;
 
     // Runs step(first word of a block) over n >= block words: whole blocks
-    // from word 0, then the last block of the range where n is no multiple
-    // of it. Returns n, or the first word not known done when a step fails.
+    // from word 0 up to the last block of the range, which ends at word n
+    // (and repeats words of the block before where n is no multiple of
+    // block). Returns n, or the first word not known done when a step fails.
     template <typename Step> RAZAZIZ_KERNEL_LOOP static size_t blocks(size_t n, Step step) {
+        const size_t last = n - block;
         size_t done = 0;
-        for (; done + block <= n; done += block)
+        for (; done < last; done += block)
             if (!step(done))
                 return done;
-        if (done < n && !step(n - block))
-            return done;
-        return n;
+        return step(last) ? n : done;
     }
 
     // The same for steps that cannot fail.

@@ -84,7 +84,7 @@ inline constexpr size_t streamed_decode_words = size_t{2} << 20;
 
 inline size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
     const mirror_kernels &kernels = chosen_kernels();
-    const bool streams = n >= streamed_decode_words;
+    const bool streams = __builtin_expect(n >= streamed_decode_words, 0);
     if (check)
         return (streams ? kernels.decode_checked_streaming : kernels.decode_checked)(dwords, dst,
                                                                                      n);

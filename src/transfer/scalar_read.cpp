@@ -151,13 +151,28 @@ template <scalar_reader plain, scalar_reader mirrored>
     return read_at<plain, mirrored>(offset);
 }
 
+// From the shadow the read route names the layout as well, so that one
+// comparison picks the path.
+template <scalar_reader plain, scalar_reader mirrored>
+[[gnu::always_inline]] inline read_result read_routed(uint32_t offset) {
+    switch (state.read_route) {
+    case read_route_of(RAZAZIZ_LAYOUT_PLAIN):
+        return plain(offset);
+    case read_route_of(RAZAZIZ_LAYOUT_MIRRORED):
+        return mirrored(offset);
+    case read_route_of(RAZAZIZ_LAYOUT_DUAL):
+        return both_banks<mirrored>(offset);
+    default:
+        return read_at_apart<plain, mirrored>(offset);
+    }
+}
+
 template <scalar_reader plain, scalar_reader mirrored, typename Result>
 Result read_value(uint32_t offset, uint32_t width, Result failed) {
     return with_library_lock(failed, [&]() -> Result {
         if (range_exceeded(offset, width))
             return 0;
-        const read_result got = reads_from_shadow() ? read_at<plain, mirrored>(offset)
-                                                    : read_at_apart<plain, mirrored>(offset);
+        const read_result got = read_routed<plain, mirrored>(offset);
         return got != no_value ? static_cast<Result>(got) : failed;
     });
 }
