@@ -414,4 +414,52 @@ TEST_F(configure_test, UsableSizeNeverWraps) {
     EXPECT_EQ(sram().vem_sram_size(), 0);
 }
 
+// A second configuration decides where reads go and how they are decoded,
+// whatever the first one chose: the shadow in the new layout, or the device
+// in a direct mode, for byte, word and block reads alike.
+struct reconfiguration_case {
+    uint32_t first;
+    uint32_t second;
+};
+
+void PrintTo(const reconfiguration_case &c, std::ostream *os) {
+    *os << "mode " << c.first << " then " << c.second;
+}
+
+class reconfiguration : public sram_test,
+                        public ::testing::WithParamInterface<reconfiguration_case> {};
+
+TEST_P(reconfiguration, ReadsFollowTheLatestMode) {
+    RAZAZIZ_NEEDS_SIMULATOR();
+    const reconfiguration_case c = GetParam();
+    // Logical bytes 2 and 3: device bytes 2-3 in the plain layout, the
+    // second double-word's copy 1 in the mirrored one.
+    poke(0, {0x11, 0x22, 0x11, 0x22, 0x33, 0x44, 0x33, 0x44});
+    ASSERT_EQ(sram().vem_sram_access(c.first), 0);
+    ASSERT_EQ(sram().vem_sram_access(c.second), 0);
+    const bool mirrored = (c.second & SRAM_MODE_MIRROR) != 0;
+
+    forget_requests();
+    EXPECT_EQ(sram().vem_sram_readword(2), mirrored ? 0x4433 : 0x2211);
+    EXPECT_EQ(sram().vem_sram_readbyte(3), mirrored ? 0x44 : 0x22);
+    bytes block(2);
+    EXPECT_EQ(sram().vem_sram_read(2, block.data(), 2), 2);
+    EXPECT_EQ(block, mirrored ? (bytes{0x33, 0x44}) : (bytes{0x11, 0x22}));
+    EXPECT_EQ(requests().empty(), !(c.second & SRAM_MODE_DIRECT)) << "served from the shadow";
+}
+
+constexpr uint32_t mirror = SRAM_MODE_MIRROR;
+constexpr uint32_t direct = SRAM_MODE_DIRECT;
+constexpr uint32_t released = SRAM_MODE_RELEASE;
+
+INSTANTIATE_TEST_SUITE_P(configure_test, reconfiguration,
+                         ::testing::Values(reconfiguration_case{0, mirror},
+                                           reconfiguration_case{mirror, 0},
+                                           reconfiguration_case{mirror, mirror | direct},
+                                           reconfiguration_case{mirror | direct, mirror},
+                                           reconfiguration_case{0, direct},
+                                           reconfiguration_case{direct, 0},
+                                           reconfiguration_case{mirror | released, mirror},
+                                           reconfiguration_case{mirror | released, direct}));
+
 } // namespace
