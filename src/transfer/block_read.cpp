@@ -27,6 +27,11 @@ uint32_t mirrored_device_read(const pieces &p, uint8_t *dst, uint32_t length, bo
 
 } // namespace
 
+uint32_t mirrored_shadow_pieces(uint32_t offset, uint8_t *dst, uint32_t length) {
+    const pieces p = split_range(offset, length);
+    return decode_pieces(p, state.shadow + p.first, dst, state.mode.compares_copies) ? length : 0;
+}
+
 uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     if (length == 0)
         return 0;
@@ -48,7 +53,7 @@ uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     // over bank A's, so bank A's pass would change nothing. Behind a
     // difference in bank B both passes run, and bank B's places again what
     // it placed before.
-    if (reads_from_shadow() && block_read(bank_b(offset), dst, length) == length)
+    if (reads_from_shadow() && mirrored_shadow_read(bank_b(offset), dst, length) == length)
         return length;
     block_read(offset, dst, length);
     return block_read(bank_b(offset), dst, length);

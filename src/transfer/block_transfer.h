@@ -21,18 +21,19 @@ uint32_t block_write(uint32_t offset, const uint8_t *src, uint32_t length);
 
 // A mirrored range of length >= 1 of one bank, from the shadow, which
 // holds its double-words in order: one decoding, no staging, no spans.
-// A range of whole words, the common case, has no lead and no tail byte:
-// its decoding is one call of the kernel.
+uint32_t mirrored_shadow_pieces(uint32_t offset, uint8_t *dst, uint32_t length);
+
+// The same, inline for a range of whole words, the common case: it has no
+// lead and no tail byte, and its decoding is one call of the kernel. A
+// range with a byte of a word goes to mirrored_shadow_pieces, out of line,
+// so that the caller keeps few registers across its calls.
 [[gnu::always_inline]] inline uint32_t mirrored_shadow_read(uint32_t offset, uint8_t *dst,
                                                             uint32_t length) {
-    const bool check = state.mode.compares_copies;
-    if (((offset | length) & 1) == 0) {
-        const uint32_t words = length / 2;
-        const uint8_t *dwords = state.shadow + razaziz_mirrored_dword(offset);
-        return decode_words(dwords, dst, words, check) == words ? length : 0;
-    }
-    const pieces p = split_range(offset, length);
-    return decode_pieces(p, state.shadow + p.first, dst, check) ? length : 0;
+    if (((offset | length) & 1) != 0)
+        return mirrored_shadow_pieces(offset, dst, length);
+    const uint32_t words = length / 2;
+    const uint8_t *dwords = state.shadow + razaziz_mirrored_dword(offset);
+    return decode_words(dwords, dst, words, state.mode.compares_copies) == words ? length : 0;
 }
 
 // The plain layout moves the bytes as they are; a range of length >= 1.

@@ -60,21 +60,57 @@ const mirror_kernels *runnable_kernels(mirror_kernel_set set) {
     return nullptr;
 }
 
-std::atomic<const mirror_kernels *> chosen_kernel{nullptr};
+namespace {
 
-// Threads that meet an unchosen kernel at once each choose the same one.
-[[gnu::noinline, gnu::cold]] const mirror_kernels &choose_kernels() {
-    const mirror_kernels *kernels = widest_runnable();
-    chosen_kernel.store(kernels, std::memory_order_relaxed);
+// The entries of the table the library starts with: each chooses the
+// kernel, then does its work with it. Threads that choose at once each
+// choose the same one.
+size_t choosing_decode_checked(const uint8_t *dwords, uint8_t *dst, size_t n) {
+    return chosen_kernels().decode_checked(dwords, dst, n);
+}
+void choosing_decode_unchecked(const uint8_t *dwords, uint8_t *dst, size_t n) {
+    chosen_kernels().decode_unchecked(dwords, dst, n);
+}
+size_t choosing_decode_checked_streaming(const uint8_t *dwords, uint8_t *dst, size_t n) {
+    return chosen_kernels().decode_checked_streaming(dwords, dst, n);
+}
+void choosing_decode_unchecked_streaming(const uint8_t *dwords, uint8_t *dst, size_t n) {
+    chosen_kernels().decode_unchecked_streaming(dwords, dst, n);
+}
+void choosing_encode(const uint8_t *src, uint8_t *dwords, size_t n) {
+    chosen_kernels().encode(src, dwords, n);
+}
+bool choosing_holds(const uint8_t *dwords, const uint8_t *src, size_t n) {
+    return chosen_kernels().holds(dwords, src, n);
+}
+
+const mirror_kernels choosing_kernels = {"unchosen",
+                                         choosing_decode_checked,
+                                         choosing_decode_unchecked,
+                                         choosing_decode_checked_streaming,
+                                         choosing_decode_unchecked_streaming,
+                                         choosing_encode,
+                                         choosing_holds};
+
+} // namespace
+
+std::atomic<const mirror_kernels *> kernel_in_use{&choosing_kernels};
+
+const mirror_kernels &chosen_kernels() {
+    const mirror_kernels *kernels = kernel_in_use.load(std::memory_order_relaxed);
+    if (kernels == &choosing_kernels) {
+        kernels = widest_runnable();
+        kernel_in_use.store(kernels, std::memory_order_relaxed);
+    }
     return *kernels;
 }
 
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n) {
-    chosen_kernels().encode(src, dwords, n);
+    kernels_in_use().encode(src, dwords, n);
 }
 
 bool holds_words(const uint8_t *dwords, const uint8_t *src, size_t n) {
-    return chosen_kernels().holds(dwords, src, n);
+    return kernels_in_use().holds(dwords, src, n);
 }
 
 } // namespace razaziz

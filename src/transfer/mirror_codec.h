@@ -69,13 +69,14 @@ enum class mirror_kernel_set { portable, sse2, avx2, avx512 };
 const mirror_kernels *runnable_kernels(mirror_kernel_set set);
 
 // The kernel the library uses: the widest set this CPU runs, chosen at the
-// first use.
-extern std::atomic<const mirror_kernels *> chosen_kernel;
-const mirror_kernels &choose_kernels();
+// first use. Until then kernel_in_use holds a table whose every entry
+// chooses, then runs its own entry of the chosen kernel; the word loops
+// therefore call through kernel_in_use without testing it first.
+extern std::atomic<const mirror_kernels *> kernel_in_use;
+const mirror_kernels &chosen_kernels();
 
-inline const mirror_kernels &chosen_kernels() {
-    const mirror_kernels *kernels = chosen_kernel.load(std::memory_order_relaxed);
-    return __builtin_expect(kernels != nullptr, 1) ? *kernels : choose_kernels();
+inline const mirror_kernels &kernels_in_use() {
+    return *kernel_in_use.load(std::memory_order_relaxed);
 }
 
 // Words of a range that decode_words places past the caches: 8 MiB of
@@ -83,7 +84,7 @@ inline const mirror_kernels &chosen_kernels() {
 inline constexpr size_t streamed_decode_words = size_t{2} << 20;
 
 inline size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
-    const mirror_kernels &kernels = chosen_kernels();
+    const mirror_kernels &kernels = kernels_in_use();
     const bool streams = __builtin_expect(n >= streamed_decode_words, 0);
     if (check)
         return (streams ? kernels.decode_checked_streaming : kernels.decode_checked)(dwords, dst,
