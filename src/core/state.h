@@ -53,8 +53,9 @@ struct sram_state {
     bool shadow_loaded{}; // shadow holds a completely loaded image of the device
 
     // Where reads go: read_route_device, or the shadow in the layout
-    // read_route_of names. Follows mode and shadow_loaded (settle_reads), so
-    // that a read decides its whole path with one comparison.
+    // read_route_of names. Follows mode and shadow_loaded, which change only
+    // through set_mode and set_shadow_loaded, so that a read decides its
+    // whole path with one comparison.
     uint8_t read_route{};
 
     uint8_t *scratch{};    // scratch_size + staging_alignment bytes, from configuration to release
@@ -84,13 +85,24 @@ inline constexpr uint8_t read_route_of(razaziz_layout layout) {
     return static_cast<uint8_t>(layout + 1);
 }
 
-// Brings read_route up to date: every change of mode or shadow_loaded
-// calls it. Reads are served from the shadow when the mode reads from it
-// and it is loaded.
+// Reads are served from the shadow when the mode reads from it and it is
+// loaded. The two setters below are the only writers of what read_route
+// follows.
 inline void settle_reads() {
     state.read_route = !state.mode.reads_device && state.shadow_loaded
                            ? read_route_of(state.mode.layout)
                            : read_route_device;
+}
+
+inline void set_mode(const access_mode &mode) {
+    state.mode = mode;
+    settle_reads();
+}
+
+// Whether the shadow holds the device's bytes.
+inline void set_shadow_loaded(bool loaded) {
+    state.shadow_loaded = loaded;
+    settle_reads();
 }
 
 // Where scratch stages bytes that belong at a device offset: at the offset

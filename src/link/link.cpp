@@ -19,12 +19,6 @@ bool close_held_handle() {
     return !state.device.held() || driver::close_device(state.device);
 }
 
-// Whether the shadow holds the device's bytes: reads follow it.
-void mark_shadow_loaded(bool loaded) {
-    state.shadow_loaded = loaded;
-    settle_reads();
-}
-
 // The shadow starts on a page boundary (shadow_alignment): copies out of
 // it run as fast as between aligned buffers. One byte at least, so that an
 // empty device still has a shadow to hold.
@@ -71,14 +65,14 @@ void close_link() {
 }
 
 bool load_shadow() {
-    mark_shadow_loaded(false);
+    set_shadow_loaded(false);
     if (state.shadow == nullptr && !allocate_shadow())
         return false;
     uint32_t count = 0;
     if (!driver::read_at(state.device, 0, state.shadow, state.device_size, count) ||
         count != state.device_size)
         return false;
-    mark_shadow_loaded(true);
+    set_shadow_loaded(true);
     return true;
 }
 
@@ -86,7 +80,7 @@ void drop_shadow() {
     std::free(state.shadow_memory);
     state.shadow_memory = nullptr;
     state.shadow = nullptr;
-    mark_shadow_loaded(false);
+    set_shadow_loaded(false);
 }
 
 namespace {
@@ -131,7 +125,7 @@ bool write_whole(uint32_t device_offset, const void *src, uint32_t length) {
 void reread_into_shadow(uint32_t device_offset, uint32_t length) {
     if (!state.shadow_loaded || device_read(device_offset, state.shadow + device_offset, length))
         return;
-    mark_shadow_loaded(false);
+    set_shadow_loaded(false);
     state.configured.store(false, std::memory_order_relaxed);
 }
 

@@ -28,8 +28,7 @@ void release() {
     std::free(state.scratch);
     state.scratch = nullptr;
     drop_shadow();
-    state.mode = decode_mode(SRAM_MODE_DIRECT);
-    settle_reads();
+    set_mode(decode_mode(SRAM_MODE_DIRECT));
     DeleteCriticalSection(&state.lock);
     state.lock_ready = false;
 }
@@ -71,8 +70,7 @@ bool configure_open_library() {
 
 bool configure_library(uint32_t mode) {
     state.configured.store(false, std::memory_order_relaxed);
-    state.mode = decode_mode(mode); // decides whether a first open loads the shadow
-    settle_reads();
+    set_mode(decode_mode(mode)); // decides whether a first open loads the shadow
     if (!open_link())
         return false;
     const bool complete = configure_open_library();

@@ -64,6 +64,10 @@ read_tool(headers ${OBJDUMP} -p ${BINARY})
 # A static library starts with the archive's magic, "!<arch>\n", whichever
 # objdump reads it.
 file(READ ${BINARY} magic LIMIT 8 HEX)
+set(archive FALSE)
+if(magic STREQUAL "213c617263683e0a")
+  set(archive TRUE)
+endif()
 
 # The checked calls of a fortified ELF build, in the undefined symbols as
 # nm lists them.
@@ -80,7 +84,7 @@ function(check_fortified imports)
   endif()
 endfunction()
 
-if(magic STREQUAL "213c617263683e0a" AND headers MATCHES "file format elf")
+if(archive AND headers MATCHES "file format elf")
   read_tool(imports ${NM} --undefined-only ${BINARY})
   read_tool(notes ${READELF} -nW ${BINARY})
   # i386's position-independent objects call it through __stack_chk_fail_local.
@@ -97,7 +101,7 @@ if(magic STREQUAL "213c617263683e0a" AND headers MATCHES "file format elf")
   if(FORTIFIED)
     check_fortified("${imports}")
   endif()
-elseif(magic STREQUAL "213c617263683e0a" AND headers MATCHES "file format pe-")
+elseif(archive AND headers MATCHES "file format pe-")
   read_tool(symbols ${OBJDUMP} -t ${BINARY})
   found(__stack_chk_fail symbols " _?__stack_chk_fail\n")
   found(__stack_chk_guard symbols " _?__stack_chk_guard\n")
