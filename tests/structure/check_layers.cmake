@@ -8,7 +8,8 @@
 # their own. The fuzz target also reads the library's state record, to see
 # the shadow, and gives each input a fresh library (link.h frees the shadow
 # as the library does). A header named without a folder that lies beside
-# the file including it is that file's own, and always allowed.
+# the file including it is that file's own, and always allowed; so is a
+# tool's header, named from the tool's folder.
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake
 set(public "razaziz\\.h|razaziz_layout\\.h|razaziz_version\\.h|rb24sim\\.h")
 # folder | what its files may include besides their own (a regular expression)
@@ -40,6 +41,15 @@ foreach(rule IN LISTS rules)
       get_filename_component(beside ${file} DIRECTORY)
       if(NOT included MATCHES "/" AND EXISTS ${beside}/${included})
         continue()
+      endif()
+      # A tool's own headers lie anywhere in its folder (tools/NAME/), and its
+      # subfolders (sramctl's commands/) include those above them.
+      if(folder STREQUAL "tools")
+        file(RELATIVE_PATH inside ${ROOT}/tools ${file})
+        string(REGEX REPLACE "/.*" "" tool "${inside}")
+        if(EXISTS ${ROOT}/tools/${tool}/${included})
+          continue()
+        endif()
       endif()
       if(NOT included MATCHES "^(${allowed})$")
         file(RELATIVE_PATH where ${ROOT} ${file})

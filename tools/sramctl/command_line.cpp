@@ -152,15 +152,21 @@ command_line::command_line()
                   "Print the versions of sramctl and the library (part number and revision)");
 }
 
-CLI::App *command_line::add(CLI::App &parent, const std::string &name, const std::string &help,
-                            command_action action) {
-    CLI::App *sub = parent.add_subcommand(name, help);
+CLI::App *command_line::add(CLI::App &parent, command_row row, command_action action) {
+    CLI::App *sub = parent.add_subcommand(row.name, row.help);
     sub->allow_extras(false);
     sub->group("Commands");
     // --help-all belongs to the top level, where it tells every command.
     sub->set_help_all_flag();
-    commands_.push_back({sub, std::move(action)});
+    commands_.push_back({sub, std::move(row), std::move(action)});
     return sub;
+}
+
+std::vector<table_entry> command_line::table() const {
+    std::vector<table_entry> entries;
+    for (const command &c : commands_)
+        entries.push_back({command_path(c.app), &c.row});
+    return entries;
 }
 
 std::string command_line::help_text(const std::vector<std::string> &words) const {
@@ -176,13 +182,16 @@ std::string command_line::help_text(const std::vector<std::string> &words) const
     return target->get_formatter()->make_help(target, path, CLI::AppFormatMode::Normal);
 }
 
-context command_line::resolve(json_object &document) const {
+context command_line::resolve(const command &chosen_command, json_object &document) const {
     const uint8_t mode = mode_ ? parse_mode(*mode_) : 0;
+    const command_row &row = chosen_command.row;
+    const bool writes = !row.writes_with.empty() && chosen_command.app->count(row.writes_with) > 0;
     return {mode,
             mode_.has_value(),
             json_,
             progress_ || (!quiet_ && is_terminal(stream::error)),
             parse_device_request(image_, size_, create_, device_),
+            writes ? device_use::writes : row.use,
             &document};
 }
 
@@ -216,7 +225,7 @@ int command_line::run_chosen(json_object &document) {
     if (!extra.empty())
         throw bad_input(fmt::format("{}: unexpected argument '{}' (see sramctl {} --help)", path,
                                     extra[0], path));
-    return chosen_command->action(resolve(document));
+    return chosen_command->action(resolve(*chosen_command, document));
 }
 
 // Help and the versions are told whatever else the line asks.
@@ -240,7 +249,7 @@ int command_line::run(int argc, const char *const *argv) {
     json_ = asks_for_json(argc, argv);
     json_object document;
     const auto show_help = [&](const std::string &text) {
-        show({0, false, json_, false, {}, &document}, "help", text);
+        show({0, false, json_, false, {}, device_use::none, &document}, "help", text);
     };
     int status = exit_ok;
     try {

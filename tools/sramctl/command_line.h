@@ -24,10 +24,30 @@ struct context {
     bool json;       // machine-readable output: fields of the run's one document
     bool progress;   // progress is drawn on standard error
     device_request device;
+    device_use use;        // as the command's row declares it, for select_device
     json_object *document; // with --json, where the command puts what it reports
 };
 
 using command_action = std::function<int(const context &)>;
+
+// A command's row in the table: its name, its help, and what it does with
+// the device. The run selects the device for that use (an image read-only
+// for a command that reads); the tests hold the READMEs' lists of commands
+// against the rows.
+struct command_row {
+    std::string name;
+    std::string help;
+    device_use use;
+    // An option that makes the command write ("--repair"), or none.
+    std::string writes_with = {};
+};
+
+// A command of the table as a reader of it sees it: its path ("log add")
+// and its row.
+struct table_entry {
+    std::string path;
+    const command_row *row;
+};
 
 // text on standard output, or with --json under key in the document.
 void show(const context &ctx, const char *key, const std::string &text);
@@ -45,9 +65,11 @@ class command_line {
 
     // A command under parent (the top level or another command). Its action
     // runs once the whole line is parsed; it checks its own arguments before
-    // it calls select_device.
-    CLI::App *add(CLI::App &parent, const std::string &name, const std::string &help,
-                  command_action action);
+    // it calls select_device with the context's use.
+    CLI::App *add(CLI::App &parent, command_row row, command_action action);
+
+    // Every command, parents before the commands under them.
+    std::vector<table_entry> table() const;
 
     // The help of the command that words name ({"log", "add"}), or of
     // sramctl for none; bad_input when no command has that name.
@@ -59,6 +81,7 @@ class command_line {
   private:
     struct command {
         CLI::App *app;
+        command_row row;
         command_action action;
     };
 
@@ -69,7 +92,7 @@ class command_line {
     int fail(int status, const std::string &message);
     void write_document(const json_object &fields, int status) const;
     void tell_requests() const;
-    context resolve(json_object &document) const;
+    context resolve(const command &chosen_command, json_object &document) const;
     std::string command_names() const;
 
     CLI::App app_;

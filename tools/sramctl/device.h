@@ -20,9 +20,10 @@ struct device_request {
     std::optional<std::string> device_file; // --device PATH, or $RAZAZIZ_DEVICE
 };
 
-// What a command does with the device. A command that only looks gets an
-// image read-only, so that nothing it does can change it, as root too.
-enum class device_use { look, change };
+// What a command does with the device, as its row in the command table
+// declares. A command that reads gets an image read-only, so that nothing
+// it does can change it, as root too; one that uses none never selects it.
+enum class device_use { none, reads, writes };
 
 // Checks --image, --size, --create and --device; bad_input when they are
 // not allowed here or not together.
@@ -32,7 +33,7 @@ device_request parse_device_request(const std::optional<std::string> &image,
 
 // Makes the requested device the one the library will open: on Linux the
 // device file is named to the library, or the image is attached, read-only
-// for a command that only looks. A missing image is made zero-filled with
+// unless the command writes. A missing image is made zero-filled with
 // --create only. no_device, naming the file and the cause, when there is no
 // device to be had, or none to write to for a command that changes it.
 // Loading an image is a stage of the meter's, where there is one.

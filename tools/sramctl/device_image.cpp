@@ -221,18 +221,18 @@ void select_device(const device_request &request, device_use use, progress *mete
         size = *request.size;
         create_image(path, size);
     }
-    if (use == device_use::change)
+    if (use == device_use::writes)
         require_writable_image(image);
     if (meter != nullptr)
         meter->start(fmt::format("loading image '{}'", path), size);
-    const int attached = use == device_use::look ? rb24sim_attach_image_readonly(path.c_str())
-                                                 : rb24sim_attach_image(path.c_str());
+    const int attached = use != device_use::writes ? rb24sim_attach_image_readonly(path.c_str())
+                                                   : rb24sim_attach_image(path.c_str());
     if (meter != nullptr && attached == 0)
         meter->update(size);
     if (attached != 0)
         throw no_device(
             fmt::format("no device: image '{}' cannot be attached: it must be {}", path,
-                        use == device_use::look ? "readable" : "readable and writable"));
+                        use != device_use::writes ? "readable" : "readable and writable"));
     chosen_image = path;
 }
 

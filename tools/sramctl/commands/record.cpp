@@ -47,14 +47,14 @@ razaziz_record_area parse_area(const area_arguments &args) {
 }
 
 // The area, inside the usable store of the mode; the library configured.
-void open_area(const context &ctx, const razaziz_record_area &area, device_use use) {
-    select_device(ctx.device, use);
+void open_area(const context &ctx, const razaziz_record_area &area) {
+    select_device(ctx.device, ctx.use);
     require_inside(find_region(region_kind::store, ctx.mode), area.offset, area.size);
 }
 
-razaziz_record_area open_area(const context &ctx, const area_arguments &args, device_use use) {
+razaziz_record_area open_area(const context &ctx, const area_arguments &args) {
     const razaziz_record_area area = parse_area(args);
-    open_area(ctx, area, use);
+    open_area(ctx, area);
     return area;
 }
 
@@ -90,7 +90,7 @@ void expect_done(const char *command, const razaziz_record_result &r) {
 
 int run_read(const context &ctx, const read_arguments &args) {
     refuse_beside_json(ctx, args.raw, "the payload itself", "leave out --raw or --json");
-    const razaziz_record_area area = open_area(ctx, args.area, device_use::look);
+    const razaziz_record_area area = open_area(ctx, args.area);
     // Wider than any payload the area's slots hold.
     std::vector<uint8_t> payload(area.size);
     razaziz_record_result r{};
@@ -122,7 +122,7 @@ std::vector<uint8_t> take_payload(const context &ctx, const write_arguments &arg
         payload = parse_hex_bytes(*args.hex, "--hex");
     else
         in.emplace(*args.file);
-    open_area(ctx, area, device_use::change);
+    open_area(ctx, area);
     if (!in)
         return payload;
     payload = in->read_up_to(area.size);
@@ -148,7 +148,7 @@ int run_write(const context &ctx, const write_arguments &args) {
 }
 
 int run_format(const context &ctx, const area_arguments &args) {
-    const razaziz_record_area area = open_area(ctx, args, device_use::change);
+    const razaziz_record_area area = open_area(ctx, args);
     razaziz_record_result r{};
     razaziz_record_format(&area, &r);
     expect_done("format", r);
@@ -214,7 +214,7 @@ void report_slots(const context &ctx, const razaziz_record_slot (&slots)[2],
 
 // Both slots and what a read returns; exit status 1 when a read would fail.
 int run_show(const context &ctx, const area_arguments &args) {
-    const razaziz_record_area area = open_area(ctx, args, device_use::look);
+    const razaziz_record_area area = open_area(ctx, args);
     razaziz_record_slot slots[2];
     razaziz_record_result r{};
     if (razaziz_record_examine(&area, slots, &r) == RAZAZIZ_RECORD_BAD_AREA)
@@ -230,22 +230,26 @@ int run_show(const context &ctx, const area_arguments &args) {
 
 void add_record_commands(command_line &line) {
     CLI::App *record = line.add(
-        line.app(), "record", "Read, write, format or show a power-loss-safe record's area",
+        line.app(),
+        {"record", "Read, write, format or show a power-loss-safe record's area", device_use::none},
         [](const context &) -> int {
             throw bad_input("record needs read, write, format or show (see sramctl record --help)");
         });
 
     auto reading = std::make_shared<read_arguments>();
-    CLI::App *read =
-        line.add(*record, "read", "Show the newest whole record's payload and generation",
-                 [reading](const context &ctx) { return run_read(ctx, *reading); });
+    CLI::App *read = line.add(
+        *record,
+        {"read", "Show the newest whole record's payload and generation", device_use::reads},
+        [reading](const context &ctx) { return run_read(ctx, *reading); });
     add_area_arguments(read, reading->area);
     read->add_flag("--raw", reading->raw, "The payload itself on standard output");
 
     auto writing = std::make_shared<write_arguments>();
-    CLI::App *write = line.add(*record, "write",
-                               "Store a new record from --hex or --file, keeping the one before",
-                               [writing](const context &ctx) { return run_write(ctx, *writing); });
+    CLI::App *write =
+        line.add(*record,
+                 {"write", "Store a new record from --hex or --file, keeping the one before",
+                  device_use::writes},
+                 [writing](const context &ctx) { return run_write(ctx, *writing); });
     add_area_arguments(write, writing->area);
     write->add_option("--hex", writing->hex, "The payload as hex digits, e.g. 48656c6c6f")
         ->type_name("HEX");
@@ -253,15 +257,17 @@ void add_record_commands(command_line &line) {
         ->type_name("FILE");
 
     auto formatting = std::make_shared<area_arguments>();
-    CLI::App *format =
-        line.add(*record, "format", "Replace whatever the area holds by an empty record",
-                 [formatting](const context &ctx) { return run_format(ctx, *formatting); });
+    CLI::App *format = line.add(
+        *record,
+        {"format", "Replace whatever the area holds by an empty record", device_use::writes},
+        [formatting](const context &ctx) { return run_format(ctx, *formatting); });
     add_area_arguments(format, *formatting);
 
     auto showing = std::make_shared<area_arguments>();
-    CLI::App *show =
-        line.add(*record, "show", "Show what both slots hold and which one a read returns",
-                 [showing](const context &ctx) { return run_show(ctx, *showing); });
+    CLI::App *show = line.add(
+        *record,
+        {"show", "Show what both slots hold and which one a read returns", device_use::reads},
+        [showing](const context &ctx) { return run_show(ctx, *showing); });
     add_area_arguments(show, *showing);
 }
 

@@ -49,7 +49,7 @@ void print_log(const context &ctx, const exception_log &log) {
 }
 
 int run_show(const context &ctx) {
-    select_device(ctx.device, device_use::look);
+    select_device(ctx.device, ctx.use);
     print_log(ctx, decode_exception_log(read_log_bytes(ctx.mode)));
     return exit_ok;
 }
@@ -58,7 +58,7 @@ int run_add(const context &ctx, const std::vector<std::string> &code_texts) {
     std::vector<uint8_t> codes;
     for (const std::string &text : code_texts)
         codes.push_back(static_cast<uint8_t>(parse_number(text, "CODE", largest_code)));
-    select_device(ctx.device, device_use::change);
+    select_device(ctx.device, ctx.use);
     open_region(region_kind::sas_area, ctx.mode);
     for (const uint8_t code : codes)
         vem_sram_writeexception(code);
@@ -73,7 +73,7 @@ int run_add(const context &ctx, const std::vector<std::string> &code_texts) {
 
 // Zero slots as well as the count, so that the wrap rule holds afterwards.
 int run_clear(const context &ctx) {
-    select_device(ctx.device, device_use::change);
+    select_device(ctx.device, ctx.use);
     const region area = open_region(region_kind::sas_area, ctx.mode);
     const std::vector<uint8_t> zeros(exception_log_bytes);
     expect_written(area.access.write_name, area.access.write(0, zeros.data(), exception_log_bytes),
@@ -87,14 +87,16 @@ int run_clear(const context &ctx) {
 } // namespace
 
 void add_log_commands(command_line &line) {
-    CLI::App *log =
-        line.add(line.app(), "log", "Show the exception log, oldest code first; add or clear codes",
-                 run_show);
+    CLI::App *log = line.add(
+        line.app(),
+        {"log", "Show the exception log, oldest code first; add or clear codes", device_use::reads},
+        run_show);
     auto codes = std::make_shared<std::vector<std::string>>();
-    CLI::App *add = line.add(*log, "add", "Append exception CODEs (0 to 255), keeping the log",
-                             [codes](const context &ctx) { return run_add(ctx, *codes); });
+    CLI::App *add = line.add(
+        *log, {"add", "Append exception CODEs (0 to 255), keeping the log", device_use::writes},
+        [codes](const context &ctx) { return run_add(ctx, *codes); });
     add->add_option("CODE", *codes, "Exception codes, decimal or 0x hex")->required();
-    line.add(*log, "clear", "Empty the exception log", run_clear);
+    line.add(*log, {"clear", "Empty the exception log", device_use::writes}, run_clear);
 }
 
 } // namespace sramctl

@@ -1,4 +1,4 @@
-// Each command group adds its commands to the command line.
+// Each command group adds its commands to the command line, a row each.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -18,5 +18,8 @@ void add_check_command(command_line &line);
 void add_image_commands(command_line &line);
 void add_record_commands(command_line &line);
 void add_help_commands(command_line &line);
+
+// Every command of sramctl, in the order --help lists them.
+void add_commands(command_line &line);
 
 } // namespace sramctl

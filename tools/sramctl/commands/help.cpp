@@ -10,8 +10,9 @@ namespace sramctl {
 void add_help_commands(command_line &line) {
     auto words = std::make_shared<std::vector<std::string>>();
     CLI::App *help =
-        line.add(line.app(), "help",
-                 "Show the help of COMMAND, e.g. sramctl help read, sramctl help log add",
+        line.add(line.app(),
+                 {"help", "Show the help of COMMAND, e.g. sramctl help read, sramctl help log add",
+                  device_use::none},
                  [&line, words](const context &ctx) {
                      show(ctx, "help", line.help_text(*words));
                      return exit_ok;
@@ -20,7 +21,8 @@ void add_help_commands(command_line &line) {
 
     // Bash is the one shell SHELL takes; the action holds its value alive.
     auto shell = std::make_shared<std::string>();
-    line.add(line.app(), "completion", "Print the bash completion script for sramctl",
+    line.add(line.app(),
+             {"completion", "Print the bash completion script for sramctl", device_use::none},
              [&line, shell](const context &ctx) {
                  show(ctx, "script", bash_completion(line.app()));
                  return exit_ok;

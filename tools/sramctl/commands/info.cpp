@@ -104,7 +104,7 @@ void report_json(json_object &document, const store_map &m, uint8_t mode,
 }
 
 int run_info(const context &ctx) {
-    select_device(ctx.device, device_use::look);
+    select_device(ctx.device, ctx.use);
     // The sizes do not depend on SRAM_MODE_DIRECT, and with it the library
     // loads no copy of the whole device only to tell them.
     const store_map map = map_store(ctx.mode, open_store(ctx.mode | SRAM_MODE_DIRECT));
@@ -123,9 +123,11 @@ int run_info(const context &ctx) {
 } // namespace
 
 void add_info_command(command_line &line) {
-    line.add(line.app(), "info",
-             "Show the device, the layout and its sizes, the SAS area, the reserved block and "
-             "the identification texts",
+    line.add(line.app(),
+             {"info",
+              "Show the device, the layout and its sizes, the SAS area, the reserved block and "
+              "the identification texts",
+              device_use::reads},
              run_info);
 }
 

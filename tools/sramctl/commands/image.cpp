@@ -49,12 +49,12 @@ comparison compare(const std::vector<uint8_t> &device, const std::vector<uint8_t
     return c;
 }
 
-// The device chosen for the use and opened raw, and a dump of it read from
+// The device chosen for the command's use and opened raw, and a dump of it read from
 // in: no more is read than one byte past the device's size, and any other
 // size is bad input.
-std::vector<uint8_t> open_with_dump(const context &ctx, device_use use, input_source &in,
-                                    const char *command, progress &meter) {
-    select_device(ctx.device, use, &meter);
+std::vector<uint8_t> open_with_dump(const context &ctx, input_source &in, const char *command,
+                                    progress &meter) {
+    select_device(ctx.device, ctx.use, &meter);
     const uint32_t device_size = open_store(raw_mode).device;
     std::vector<uint8_t> image = in.read_up_to(device_size, &meter);
     if (image.size() > device_size)
@@ -78,7 +78,7 @@ int run_dump(const context &ctx, const image_arguments &args) {
                        "give a FILE to dump into, or leave out --json");
     progress meter("dump", ctx.progress);
     // The device first: without one, no output file is made.
-    select_device(ctx.device, device_use::look, &meter);
+    select_device(ctx.device, ctx.use, &meter);
     require_writable(args.path);
     const std::vector<uint8_t> device = read_raw_device(&meter);
     write_output_file(args.path, device, &meter);
@@ -103,8 +103,7 @@ void verify_restored(const std::vector<uint8_t> &image, const input_source &in, 
 int run_restore(const context &ctx, const image_arguments &args) {
     input_source in(args.path);
     progress meter("restore", ctx.progress);
-    const std::vector<uint8_t> image =
-        open_with_dump(ctx, device_use::change, in, "restore", meter);
+    const std::vector<uint8_t> image = open_with_dump(ctx, in, "restore", meter);
     write_raw_device(image, &meter);
     if (!args.no_verify)
         verify_restored(image, in, meter);
@@ -129,7 +128,7 @@ void print_differences(const comparison &c, const input_source &in, size_t lengt
 int run_verify(const context &ctx, const image_arguments &args) {
     input_source in(args.path);
     progress meter("verify", ctx.progress);
-    const std::vector<uint8_t> image = open_with_dump(ctx, device_use::look, in, "verify", meter);
+    const std::vector<uint8_t> image = open_with_dump(ctx, in, "verify", meter);
     const comparison c = compare(read_raw_device(&meter), image);
     if (ctx.json) {
         json_list listed;
@@ -147,11 +146,10 @@ int run_verify(const context &ctx, const image_arguments &args) {
 }
 
 // A command on the whole device with one FILE argument.
-CLI::App *add_image_command(command_line &line, const char *name, const char *help,
-                            const char *file_help,
+CLI::App *add_image_command(command_line &line, command_row row, const char *file_help,
                             int (*run)(const context &, const image_arguments &),
                             const std::shared_ptr<image_arguments> &args) {
-    CLI::App *command = line.add(line.app(), name, help,
+    CLI::App *command = line.add(line.app(), std::move(row),
                                  [args, run](const context &ctx) { return run(ctx, *args); });
     command->add_option("FILE", args->path, file_help)->required();
     return command;
@@ -160,19 +158,23 @@ CLI::App *add_image_command(command_line &line, const char *name, const char *he
 } // namespace
 
 void add_image_commands(command_line &line) {
-    add_image_command(line, "dump", "Copy the whole raw device into FILE",
+    add_image_command(line, {"dump", "Copy the whole raw device into FILE", device_use::reads},
                       "File to write (- for standard output)", run_dump,
                       std::make_shared<image_arguments>());
     auto restoring = std::make_shared<image_arguments>();
-    add_image_command(line, "restore",
-                      "Write FILE, of the device's size, over the whole raw device, then read "
-                      "the device back and compare; exit status 1 when it did not keep a byte",
+    add_image_command(line,
+                      {"restore",
+                       "Write FILE, of the device's size, over the whole raw device, then read "
+                       "the device back and compare; exit status 1 when it did not keep a byte",
+                       device_use::writes},
                       "File to read (- for standard input)", run_restore, restoring)
         ->add_flag("--no-verify", restoring->no_verify,
                    "Do not read the device back after writing it");
-    add_image_command(line, "verify",
-                      "Compare the whole raw device with FILE, a dump of it; exit status 1 when "
-                      "they differ, with the first differing bytes listed",
+    add_image_command(line,
+                      {"verify",
+                       "Compare the whole raw device with FILE, a dump of it; exit status 1 when "
+                       "they differ, with the first differing bytes listed",
+                       device_use::reads},
                       "File to compare with (- for standard input)", run_verify,
                       std::make_shared<image_arguments>());
 }

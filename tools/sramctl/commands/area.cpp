@@ -11,10 +11,11 @@ namespace {
 
 void add_area(command_line &line, const char *name, const char *help, region_kind kind) {
     const std::string command = name;
-    CLI::App *area = line.add(line.app(), name, help, [command](const context &) -> int {
-        throw bad_input(
-            fmt::format("{} needs read or write (see sramctl {} --help)", command, command));
-    });
+    CLI::App *area =
+        line.add(line.app(), {name, help, device_use::none}, [command](const context &) -> int {
+            throw bad_input(
+                fmt::format("{} needs read or write (see sramctl {} --help)", command, command));
+        });
     add_transfer_commands(line, *area, kind);
 }
 

@@ -47,13 +47,13 @@ uint32_t largest_value(const scalar_kind &kind) {
 // Opens the store, checks the range, and refuses what the mirrored layouts
 // cannot do: a double-word at an odd offset.
 void open_for_scalar(const context &ctx, const scalar_kind &kind, const std::string &command,
-                     uint32_t offset, device_use use) {
+                     uint32_t offset) {
     const razaziz_layout l = razaziz_layout_of(ctx.mode);
     if (kind.width == 4 && razaziz_layout_is_mirrored(l) && (offset & 1) != 0)
         throw bad_input(fmt::format("{}: OFFSET {} is odd: the {} layout keeps double-words at "
                                     "even offsets only",
                                     command, offset, layout_name(l)));
-    select_device(ctx.device, use);
+    select_device(ctx.device, ctx.use);
     require_inside(find_region(region_kind::store, ctx.mode), offset, kind.width);
 }
 
@@ -72,7 +72,7 @@ bool stored_value_is_failure_result(const scalar_kind &kind, uint32_t offset) {
 int run_get(const context &ctx, const scalar_kind &kind, const std::string &offset_text) {
     const std::string command = std::string("get") + kind.suffix;
     const uint32_t offset = parse_number(offset_text, "OFFSET");
-    open_for_scalar(ctx, kind, command, offset, device_use::look);
+    open_for_scalar(ctx, kind, command, offset);
     const int64_t result = kind.read(offset);
     if (result == kind.failure && !stored_value_is_failure_result(kind, offset))
         throw call_failed(kind.read_name, result,
@@ -90,7 +90,7 @@ int run_set(const context &ctx, const scalar_kind &kind, const std::string &offs
     const std::string command = std::string("set") + kind.suffix;
     const uint32_t offset = parse_number(offset_text, "OFFSET");
     const uint32_t value = parse_number(value_text, "VALUE", largest_value(kind));
-    open_for_scalar(ctx, kind, command, offset, device_use::change);
+    open_for_scalar(ctx, kind, command, offset);
     const uint8_t result = kind.write(offset, value);
     if (result == RAZAZIZ_FAILED_BYTE)
         throw call_failed(kind.write_name, result, why_write_failed(ctx.mode));
@@ -102,14 +102,17 @@ int run_set(const context &ctx, const scalar_kind &kind, const std::string &offs
 void add_pair(command_line &line, const scalar_kind &kind) {
     auto get_offset = std::make_shared<std::string>();
     CLI::App *get = line.add(
-        line.app(), std::string("get") + kind.suffix,
-        fmt::format("Show the {}-bit value at OFFSET", 8 * kind.width),
+        line.app(),
+        {std::string("get") + kind.suffix,
+         fmt::format("Show the {}-bit value at OFFSET", 8 * kind.width), device_use::reads},
         [&kind, get_offset](const context &ctx) { return run_get(ctx, kind, *get_offset); });
     get->add_option("OFFSET", *get_offset, "Offset, decimal or 0x hex")->required();
 
     auto set_args = std::make_shared<std::array<std::string, 2>>();
-    CLI::App *set = line.add(line.app(), std::string("set") + kind.suffix,
-                             fmt::format("Store the {}-bit VALUE at OFFSET", 8 * kind.width),
+    CLI::App *set = line.add(line.app(),
+                             {std::string("set") + kind.suffix,
+                              fmt::format("Store the {}-bit VALUE at OFFSET", 8 * kind.width),
+                              device_use::writes},
                              [&kind, set_args](const context &ctx) {
                                  return run_set(ctx, kind, (*set_args)[0], (*set_args)[1]);
                              });

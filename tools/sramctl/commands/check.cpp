@@ -142,7 +142,7 @@ json_object json_of(const layout_report &r) {
 int run_check(const context &ctx, bool with_repair) {
     const std::vector<razaziz_layout> layouts = layouts_to_check(ctx, with_repair);
     progress meter("check", ctx.progress);
-    select_device(ctx.device, with_repair ? device_use::change : device_use::look, &meter);
+    select_device(ctx.device, ctx.use, &meter);
     const std::vector<uint8_t> device = read_raw_device(&meter);
     json_list reports;
     size_t left = 0;
@@ -167,9 +167,11 @@ int run_check(const context &ctx, bool with_repair) {
 void add_check_command(command_line &line) {
     auto with_repair = std::make_shared<bool>(false);
     CLI::App *check =
-        line.add(line.app(), "check",
-                 "Report mirrored words whose copies differ and dual-bank words "
-                 "whose banks differ; exit status 1 when any is found",
+        line.add(line.app(),
+                 {"check",
+                  "Report mirrored words whose copies differ and dual-bank words "
+                  "whose banks differ; exit status 1 when any is found",
+                  device_use::reads, "--repair"},
                  [with_repair](const context &ctx) { return run_check(ctx, *with_repair); });
     check->add_flag("--repair", *with_repair,
                     "Write back the value of the one bank that holds two agreeing copies");

@@ -62,7 +62,7 @@ int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
     refuse_beside_json(ctx, args.raw || args.output == standard_stream, "the bytes themselves",
                        "give -o FILE for the bytes, or leave out --json");
     // The device first: without one, no output file is made.
-    select_device(ctx.device, device_use::look);
+    select_device(ctx.device, ctx.use);
     if (args.output)
         require_writable(*args.output);
     const region r = find_region(kind, ctx.mode);
@@ -115,7 +115,7 @@ std::vector<uint8_t> take_data(write_data &data, const region &r, uint32_t offse
 int run_write(const context &ctx, const write_arguments &args, region_kind kind) {
     const uint32_t offset = parse_number(args.offset, "OFFSET");
     write_data data = data_source(args);
-    select_device(ctx.device, device_use::change);
+    select_device(ctx.device, ctx.use);
     const region r = find_region(kind, ctx.mode);
     const std::vector<uint8_t> bytes = take_data(data, r, offset);
     enter_region(r);
@@ -132,7 +132,7 @@ int run_write(const context &ctx, const write_arguments &args, region_kind kind)
 void add_transfer_commands(command_line &line, CLI::App &parent, region_kind kind) {
     auto reading = std::make_shared<read_arguments>();
     CLI::App *read =
-        line.add(parent, "read", "Show LENGTH bytes from OFFSET as a hex dump",
+        line.add(parent, {"read", "Show LENGTH bytes from OFFSET as a hex dump", device_use::reads},
                  [reading, kind](const context &ctx) { return run_read(ctx, *reading, kind); });
     read->add_option("OFFSET", reading->offset, "Offset, decimal or 0x hex")->required();
     read->add_option("LENGTH", reading->length, "Number of bytes, e.g. 16, 0x100 or 4K")
@@ -146,7 +146,9 @@ void add_transfer_commands(command_line &line, CLI::App &parent, region_kind kin
 
     auto writing = std::make_shared<write_arguments>();
     CLI::App *write =
-        line.add(parent, "write", "Store data at OFFSET: TEXT, --hex, --file, or standard input",
+        line.add(parent,
+                 {"write", "Store data at OFFSET: TEXT, --hex, --file, or standard input",
+                  device_use::writes},
                  [writing, kind](const context &ctx) { return run_write(ctx, *writing, kind); });
     write->add_option("OFFSET", writing->offset, "Offset, decimal or 0x hex")->required();
     write->add_option("TEXT", writing->text, "The data as text");
