@@ -5,18 +5,42 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "link/driver.h"
+#include "platform/device_choice.h"
 
 namespace razaziz {
 
 namespace {
+
+// The requests go through the table of the backend that opened the device
+// (platform/device_backend.h says what each hook does).
+bool open_device() {
+    const device_backend &backend = backend_for_open();
+    device_handle handle = nullptr;
+    if (!backend.open(handle))
+        return false;
+    state.device = held_device{&backend, handle};
+    return true;
+}
+
+bool read_at(uint32_t offset, void *dst, uint32_t length, uint32_t &count) {
+    return state.device.backend->read_at(state.device.handle, offset, dst, length, count);
+}
+
+bool write_at(uint32_t offset, const void *src, uint32_t length, uint32_t &count) {
+    return state.device.backend->write_at(state.device.handle, offset, src, length, count);
+}
 
 // The library keeps at most one handle: the release gives it back, and a
 // handle it no longer uses is closed before the device is opened again. A
 // handle whose close failed is still open and still held; false then, and
 // the next open closes it first.
 bool close_held_handle() {
-    return !state.device.held() || driver::close_device(state.device);
+    if (!state.device.held())
+        return true;
+    if (!state.device.backend->close(state.device.handle))
+        return false;
+    state.device = held_device{};
+    return true;
 }
 
 // The shadow starts on a page boundary (shadow_alignment): copies out of
@@ -43,10 +67,10 @@ bool open_link() {
         return true;
     if (!close_held_handle())
         return false;
-    if (!driver::open_device(state.device))
+    if (!open_device())
         return false;
     uint32_t size = 0;
-    if (!driver::query_size(state.device, size)) {
+    if (!query_size(size)) {
         close_held_handle();
         return false;
     }
@@ -64,13 +88,20 @@ void close_link() {
     close_held_handle();
 }
 
+bool query_size(uint32_t &size) {
+    return state.device.backend->size(state.device.handle, size);
+}
+
+bool query_inventory(uint8_t (&reply)[rb24::inventory_reply_size]) {
+    return state.device.backend->inventory(state.device.handle, reply);
+}
+
 bool load_shadow() {
     set_shadow_loaded(false);
     if (state.shadow == nullptr && !allocate_shadow())
         return false;
     uint32_t count = 0;
-    if (!driver::read_at(state.device, 0, state.shadow, state.device_size, count) ||
-        count != state.device_size)
+    if (!read_at(0, state.shadow, state.device_size, count) || count != state.device_size)
         return false;
     set_shadow_loaded(true);
     return true;
@@ -99,7 +130,7 @@ bool device_read(uint32_t device_offset, void *dst, uint32_t length) {
     if (!may_send())
         return false;
     uint32_t count = 0;
-    return driver::read_at(state.device, device_offset, dst, length, count) && count == length;
+    return read_at(device_offset, dst, length, count) && count == length;
 }
 
 bool read_back(uint32_t device_offset, void *dst, uint32_t length) {
@@ -115,7 +146,7 @@ bool write_whole(uint32_t device_offset, const void *src, uint32_t length) {
     if (!may_send())
         return false;
     uint32_t count = 0;
-    return driver::write_at(state.device, device_offset, src, length, count) && count == length;
+    return write_at(device_offset, src, length, count) && count == length;
 }
 
 // After a failed or short write: the device's bytes of its range, whatever

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "protocol/rb24_protocol.h"
 
 namespace razaziz {
 
@@ -21,6 +22,12 @@ bool open_link();
 // next open_link. A handle whose close fails is kept, and the next
 // open_link closes it first.
 void close_link();
+
+// The size and inventory requests to the device the link holds, opened by
+// open_link. False when the request fails (the inventory's reply is 192
+// bytes).
+bool query_size(uint32_t &size);
+bool query_inventory(uint8_t (&reply)[rb24::inventory_reply_size]);
 
 // Loads the whole device into the shadow with one read, allocating the
 // shadow first where it is missing. False on failure; the shadow then stays

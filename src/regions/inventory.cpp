@@ -4,7 +4,6 @@
 
 #include "core/setup_lock.h"
 #include "core/state.h"
-#include "link/driver.h"
 #include "link/link.h"
 #include "protocol/rb24_protocol.h"
 #include "razaziz.h"
@@ -30,7 +29,7 @@ extern "C" int32_t RAZAZIZ_CALL vem_sram_inventory(sram_inventory *record) {
     if (record == nullptr || !with_settled_setup(open_link))
         return RAZAZIZ_NO_DEVICE;
     uint8_t reply[rb24::inventory_reply_size] = {};
-    if (!driver::query_inventory(state.device, reply))
+    if (!query_inventory(reply))
         return 0;
     const auto *texts = reinterpret_cast<const char *>(reply);
     copy_text(record->driver_text_1, texts, rb24::inventory_text_size);

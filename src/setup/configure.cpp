@@ -10,7 +10,6 @@
 #include "core/registration.h"
 #include "core/setup_lock.h"
 #include "core/state.h"
-#include "link/driver.h"
 #include "link/link.h"
 #include "razaziz_layout.h"
 
@@ -37,7 +36,7 @@ void release() {
 // request failed; the sizes are then 0.
 bool compute_sizes() {
     uint32_t reported = 0;
-    const bool answered = driver::query_size(state.device, reported);
+    const bool answered = query_size(reported);
     // Never more than the device opened: the shadow and every bound follow that size.
     const uint32_t size = answered ? std::min(reported, state.device_size) : 0;
     const razaziz_layout layout = state.mode.layout;
