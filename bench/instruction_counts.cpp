@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/windows_api.h"
+#include "platform/win32_on_posix/windows_api.h"
 #include "razaziz.h"
 #include "rb24sim.h"
 #include "transfer/mirror_codec.h"

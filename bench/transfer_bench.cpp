@@ -23,7 +23,7 @@
 #include <cstring>
 
 #include "mirrored_read_case.h"
-#include "platform/posix/windows_api.h"
+#include "platform/win32_on_posix/windows_api.h"
 #include "ratio.h"
 #include "razaziz.h"
 #include "rb24sim.h"

@@ -1,11 +1,11 @@
 // A device backend: how the library reaches the SRAM, at the level of the
 // RB24 driver's requests. Each backend is a folder of src/platform holding
 // one table of these hooks; platform/device_choice.cpp chooses the backend
-// of every open, so a new backend is one folder and one row there.
+// of every open.
 //
 //   rb24_driver/  the driver protocol (protocol/rb24_protocol.h) over the
-//                 Windows device calls: the system's on Windows, the
-//                 simulated driver's (sim_device/) on other hosts
+//                 Windows device calls: the system's on Windows, on other
+//                 hosts the simulated driver's (device_calls_to_simulator/)
 //   file_device/  a device file, by pread/pwrite or mapped (other hosts)
 //   null_device/  no device: every open fails; the least backend, from
 //                 which a new one is written
@@ -30,6 +30,8 @@ namespace razaziz {
 using device_handle = void *;
 
 struct device_backend {
+    // The backend's folder under src/platform, which names it everywhere.
+    const char *name;
     // Opens the device for exclusive use. True with handle set; false when
     // there is no device to open, handle then untouched. A backend may
     // refuse a second open while one is held.

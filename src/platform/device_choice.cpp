@@ -7,7 +7,7 @@
 //               a file by accident.
 //   other hosts the device file that RAZAZIZ_DEVICE names, when it names
 //               one; else the default backend that RAZAZIZ_DEVICE_BACKEND
-//               chose in CMake: sim_device (the RB24 driver's protocol,
+//               chose in CMake: rb24_driver (the RB24 driver's protocol,
 //               answered by the simulated driver librb24sim) or null_device.
 #include "platform/device_choice.h"
 

@@ -4,10 +4,11 @@
 // (rb24_driver/rb24_driver.h), which speaks the driver protocol over them,
 // one of the device backends the core reaches its device through
 // (device_backend.h). On Windows the calls are the system's (<windows.h>);
-// on other hosts posix/windows_api.h declares them, posix/critical_section.cpp
-// and posix/slim_lock.cpp answer the lock calls, and sim_device/ answers the
-// device calls by the simulated driver, librb24sim. The core never asks
-// which platform or backend it runs on.
+// on other hosts win32_on_posix/windows_api.h declares them,
+// win32_on_posix/critical_section.cpp and win32_on_posix/slim_lock.cpp
+// answer the lock calls over pthreads, and device_calls_to_simulator/
+// answers the device calls by the simulated driver, librb24sim. The core
+// never asks which platform or backend it runs on.
 //
 // What the library relies on, call by call. Every call is synchronous; the
 // library never passes an overlapped structure, security attributes or a
@@ -56,5 +57,5 @@
 #endif
 #include <windows.h>
 #else
-#include "platform/posix/windows_api.h"
+#include "platform/win32_on_posix/windows_api.h"
 #endif

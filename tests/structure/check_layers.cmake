@@ -1,6 +1,10 @@
 # The layering of the source tree, checked on every include. The library's
 # folders, each above those it may include:
 #   regions -> setup, transfer -> link -> core -> platform -> protocol
+# Within platform, a backend reaches the table it fills (device_backend.h),
+# the seam (platform.h) and the protocol, never another backend; the
+# Windows calls of other hosts reach the simulated driver's side of the
+# protocol, and their declarations nothing.
 # The simulator speaks only the driver protocol (and the control API of its
 # public header) besides its own headers, the reference kernel driver only
 # the protocol's C numbers (rb24_codes.h) besides its own; the record
@@ -17,6 +21,10 @@ set(rules
   "src/protocol|(protocol/rb24_codes\\.h|${public})"
   "src/platform|(platform/.*|protocol/.*|${public})"
   "src/platform/file_device|(platform/file_device/.*|platform/device_backend\\.h|protocol/.*|${public})"
+  "src/platform/rb24_driver|(platform/rb24_driver/.*|platform/device_backend\\.h|platform/platform\\.h|protocol/.*|${public})"
+  "src/platform/null_device|(platform/null_device/.*|platform/device_backend\\.h|protocol/.*|${public})"
+  "src/platform/device_calls_to_simulator|(platform/platform\\.h|protocol/rb24sim_driver\\.h)"
+  "src/platform/win32_on_posix|(platform/win32_on_posix/.*)"
   "src/core|(core/.*|platform/.*|razaziz_identity\\.h|${public})"
   "src/link|(link/.*|core/.*|platform/.*|protocol/.*|${public})"
   "src/setup|(setup/.*|link/.*|core/.*|${public})"

@@ -66,6 +66,6 @@ bool named() {
     return named_path() != nullptr;
 }
 
-const device_backend backend = {open, close, size, inventory, read_at, write_at};
+const device_backend backend = {"file_device", open, close, size, inventory, read_at, write_at};
 
 } // namespace razaziz::file_device

@@ -34,6 +34,6 @@ bool write_at(device_handle, uint32_t, const void *, uint32_t, uint32_t &count) 
 
 } // namespace
 
-const device_backend backend = {open, close, size, inventory, read_at, write_at};
+const device_backend backend = {"null_device", open, close, size, inventory, read_at, write_at};
 
 } // namespace razaziz::null_device

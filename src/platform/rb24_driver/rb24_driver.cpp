@@ -77,6 +77,6 @@ bool write_at(device_handle handle, uint32_t offset, const void *src, uint32_t l
 
 } // namespace
 
-const device_backend backend = {open, close, size, inventory, read_at, write_at};
+const device_backend backend = {"rb24_driver", open, close, size, inventory, read_at, write_at};
 
 } // namespace razaziz::rb24_driver

@@ -1,7 +1,7 @@
 // The RB24 driver backend: the driver protocol (protocol/rb24_protocol.h)
 // over the Windows device calls, which platform/platform.h declares and
 // says what each must do. On Windows they are the system's; on other hosts
-// the simulated driver answers them (platform/sim_device).
+// the simulated driver answers them (platform/device_calls_to_simulator).
 #pragma once
 
 #include "platform/device_backend.h"

@@ -1,6 +1,6 @@
 // A slim reader/writer lock of the host build, taken exclusively only: a
 // plain pthread mutex, statically initialised by SRWLOCK_INIT.
-#include "platform/posix/windows_api.h"
+#include "platform/win32_on_posix/windows_api.h"
 
 void AcquireSRWLockExclusive(PSRWLOCK lock) {
     pthread_mutex_lock(&lock->mutex);

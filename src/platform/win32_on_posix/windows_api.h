@@ -2,7 +2,8 @@
 // for hosts without Windows; platform/platform.h says what each must do.
 // critical_section.cpp defines the critical-section calls over a recursive
 // mutex, slim_lock.cpp the slim reader/writer lock calls over a plain one;
-// the device calls are the simulated driver's (sim_device/windows_calls.cpp).
+// the device calls are the simulated driver's
+// (device_calls_to_simulator/windows_calls.cpp).
 #pragma once
 
 #include <cstdint>

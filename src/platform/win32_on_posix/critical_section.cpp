@@ -1,5 +1,5 @@
 // A critical section of the host build: a recursive pthread mutex.
-#include "platform/posix/windows_api.h"
+#include "platform/win32_on_posix/windows_api.h"
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) {
     pthread_mutexattr_t attributes;
