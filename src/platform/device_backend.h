@@ -10,6 +10,28 @@
 //   null_device/  no device: every open fails; the least backend, from
 //                 which a new one is written
 //
+// A new backend, in this order:
+//   0. First ask whether it is needed: a device the kernel already exposes
+//      as a file (an NVMEM file, a PCI memory resource, a block or
+//      character device) needs none, as file_device serves it once
+//      RAZAZIZ_DEVICE names that file.
+//   1. The folder: a copy of null_device/ named for the backend, NAME/,
+//      whose NAME.h declares razaziz::NAME::backend and whose table's name
+//      is "NAME". Its CMakeLists.txt is one line,
+//      razaziz_device_backend(NAME sources...), and returns first on a host
+//      it does not serve; platform/CMakeLists.txt adds every folder and the
+//      backend's tests link it.
+//   2. The row: in tests/backends/backend_rows.h, one struct that stands up
+//      a device of it, in the list there; the cases of
+//      tests/backends/backend_promises_test.cpp then hold it to every
+//      promise below, and fail until its hooks keep them.
+//   3. The choice: on other hosts than Windows every backend may be the
+//      build's default (RAZAZIZ_DEVICE_BACKEND=NAME); where it should serve
+//      by a test of its own, or on Windows, a row of
+//      platform/device_choice.cpp.
+//   4. The docs: README.md's "Where things are" and, where users choose it,
+//      how they do.
+//
 // What the library relies on, hook by hook. Every hook is synchronous and
 // reports failure by its result; none keeps a position between calls, so
 // each transfer names its device offset. The library calls a hook only on

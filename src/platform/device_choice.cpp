@@ -1,6 +1,6 @@
 // The backend of every open, from a table of rows tried in order: the
-// first whose test holds serves. A new backend is a folder beside this file
-// with its table, and one row here.
+// first whose test holds serves. device_backend.h tells how a new backend
+// joins them.
 //
 //   Windows     the RB24 driver, always: the DLL reads no environment
 //               variable, so a production machine can never be pointed at
