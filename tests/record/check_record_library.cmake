@@ -7,6 +7,7 @@
 # With OBJDUMP the library is a DLL of the PE format FORMAT (pei-i386 or
 # pei-x86-64) read by objdump -p, else a shared object read by nm and readelf.
 include(${CMAKE_CURRENT_LIST_DIR}/../exports/declared_functions.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../exports/exported_functions.cmake)
 razaziz_declared_functions(${HEADER} declared)
 
 if(OBJDUMP)
@@ -14,19 +15,12 @@ if(OBJDUMP)
   if(NOT dump MATCHES "file format ${FORMAT}\n")
     message(FATAL_ERROR "not a DLL of the format ${FORMAT}")
   endif()
-  # The names follow the export name table's title, one "[ n] name" a line.
-  string(FIND "${dump}" "[Ordinal/Name Pointer] Table" names_at)
-  string(SUBSTRING "${dump}" ${names_at} -1 names)
-  string(REGEX MATCHALL "\n\t\\[ *[0-9]+\\] [A-Za-z_0-9@]+" entries "${names}")
-  list(TRANSFORM entries REPLACE "^\n\t\\[ *[0-9]+\\] " "")
+  razaziz_exported_functions(${LIBRARY} entries OBJDUMP ${OBJDUMP})
   string(REGEX MATCHALL "DLL Name: [^\n]+" needed "${dump}")
   list(TRANSFORM needed REPLACE "DLL Name: " "")
   set(allowed_needed "^(KERNEL32|msvcrt|razaziz)\\.dll$")
 else()
-  execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE dump
-                  RESULT_VARIABLE failed)
-  string(REGEX MATCHALL "[0-9a-f]+ [TW] [A-Za-z_][A-Za-z0-9_]*" entries "${dump}")
-  list(TRANSFORM entries REPLACE "^[0-9a-f]+ [TW] " "")
+  razaziz_exported_functions(${LIBRARY} entries)
   execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic)
   string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
   list(TRANSFORM needed REPLACE "Shared library: \\[(.*)\\]" "\\1")
@@ -37,7 +31,6 @@ if(failed)
   message(FATAL_ERROR "cannot read ${LIBRARY}")
 endif()
 
-list(SORT entries)
 if(NOT entries STREQUAL declared)
   message(FATAL_ERROR "exports differ\n  exported: ${entries}\n  declared: ${declared}")
 endif()
