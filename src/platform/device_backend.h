@@ -17,10 +17,10 @@
 //      RAZAZIZ_DEVICE names that file.
 //   1. The folder: a copy of null_device/ named for the backend, NAME/,
 //      whose NAME.h declares razaziz::NAME::backend and whose table's name
-//      is "NAME". Its CMakeLists.txt is one line,
-//      razaziz_device_backend(NAME sources...), and returns first on a host
-//      it does not serve; platform/CMakeLists.txt adds every folder and the
-//      backend's tests link it.
+//      is "NAME". Its CMakeLists.txt is one call,
+//      razaziz_device_backend(NAME sources...), after a return() on a host
+//      it does not serve; platform/CMakeLists.txt adds every folder, and
+//      tests/backends links every backend.
 //   2. The row: in tests/backends/backend_rows.h, one struct that stands up
 //      a device of it, in the list there; the cases of
 //      tests/backends/backend_promises_test.cpp then hold it to every
