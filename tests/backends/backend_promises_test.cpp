@@ -18,7 +18,7 @@ constexpr uint32_t unset_count = 0xC0C0C0C0u;
 constexpr uint8_t untouched = 0xEE;
 
 bytes slice(const bytes &of, uint32_t at, uint32_t length) {
-    return bytes(of.begin() + at, of.begin() + at + length);
+    return bytes(of.data() + at, of.data() + at + length);
 }
 
 struct moved {
@@ -159,7 +159,7 @@ TYPED_TEST(backend_promises, writes_move_the_asked_bytes_and_only_those) {
         const moved m = this->write(r.offset, from.data(), r.length);
         ASSERT_TRUE(m.ok);
         EXPECT_EQ(m.count, r.length);
-        std::copy(from.begin(), from.end(), expected.begin() + r.offset);
+        std::copy(from.begin(), from.end(), expected.data() + r.offset);
         bytes back(r.length);
         ASSERT_TRUE(this->read(r.offset, back.data(), r.length).ok);
         EXPECT_EQ(back, from);
