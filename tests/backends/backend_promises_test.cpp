@@ -113,6 +113,25 @@ TYPED_TEST(backend_promises, close_gives_the_device_back_for_the_next_open) {
     this->open_ = true;
 }
 
+// A backend may refuse a second open while one is held; then the second
+// handle is untouched and the first serves on.
+TYPED_TEST(backend_promises, a_second_open_is_refused_or_gets_its_own_handle) {
+    if (!this->device_is_open())
+        return;
+    int mark = 0;
+    device_handle second = &mark;
+    if (TestFixture::backend().open(second)) {
+        EXPECT_NE(second, &mark);
+        EXPECT_TRUE(TestFixture::backend().close(second));
+    } else {
+        EXPECT_EQ(second, &mark);
+    }
+    uint8_t first = 0;
+    const moved m = this->read(0, &first, 1);
+    EXPECT_TRUE(m.ok && m.count == 1);
+    EXPECT_EQ(first, this->content_[0]);
+}
+
 TYPED_TEST(backend_promises, size_is_the_device_size) {
     if (!this->device_is_open())
         return;
