@@ -13,7 +13,8 @@
 #   tools          sramctl with its man page and bash completion
 #   documentation  the docs, the examples' sources, the API reference (HTML
 #                  and man 3 pages)
-# A binary's .debug file goes with the binary.
+# A binary's .debug file goes with the binary (in the Debian packages, into
+# its package's -dbgsym package).
 include(CMakePackageConfigHelpers)
 
 set(RAZAZIZ_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/razaziz)
@@ -27,8 +28,13 @@ else()
 endif()
 
 # Installed binaries are stripped; their debug information goes into a file
-# beside each (cmake/split_debug.cmake).
+# beside each (cmake/split_debug.cmake). The Debian packages' build installs
+# them whole: CPack splits them into -dbgsym packages
+# (cmake/packaging.cmake).
 function(razaziz_install_split_debug target destination component)
+  if(RAZAZIZ_DEBIAN_PACKAGES)
+    return()
+  endif()
   install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\"
     \"-DBINARY=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
     \"-DOBJCOPY=${CMAKE_OBJCOPY}\" -P \"${PROJECT_SOURCE_DIR}/cmake/split_debug.cmake\"

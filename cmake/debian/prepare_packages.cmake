@@ -2,17 +2,11 @@
 # folder of its own, before it makes the packages from them
 # (CPACK_PRE_BUILD_SCRIPTS of cmake/packaging.cmake): lays the files out as
 # Debian packages hold them.
-#   - The binaries' .debug files stay out: a package's binaries are
-#     stripped, as Debian ships them without their debug symbols.
 #   - Man pages are gzipped, as Debian keeps them.
 #   - Each package gets its copyright and changelog in share/doc/<package>.
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER ${component} name)
   set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${component}${CPACK_PACKAGING_INSTALL_PREFIX}")
-  file(GLOB_RECURSE debug_files "${root}/*.debug")
-  if(debug_files)
-    file(REMOVE ${debug_files})
-  endif()
   file(GLOB_RECURSE pages "${root}/share/man/man*/*.[1-9]")
   foreach(page IN LISTS pages)
     execute_process(COMMAND gzip -9nf ${page} COMMAND_ERROR_IS_FATAL ANY)
