@@ -10,10 +10,13 @@ The section's indented blocks are of three kinds:
   - commands: each line that ends in a comment naming a target (# Linux
     x86_64, # Linux i386, # Windows i686, # Windows x86_64) starts the
     commands of that target, which run together in bash, with $P that
-    target's scratch install and, in its own folder, app.c and start.c
-    (tests/readme). A block after <!-- run in the source folder --> runs in
-    the source folder instead. Every Windows program such commands make is
-    run under wine of the target's width, beside the install's DLLs.
+    target's scratch install. Every group runs in the order written and in
+    one folder, the user's, holding app.c and start.c (tests/readme), as a
+    user runs them one after the other: a folder that two targets share
+    fails as it fails the user. A block after <!-- run in the source folder
+    --> runs in the source folder instead. Every Windows program such
+    commands make is run under wine of the target's width, with the
+    install's DLLs put beside it.
 A block of any other kind fails the run, so that none goes unchecked.
 """
 
@@ -84,10 +87,6 @@ def groups(block):
     return found
 
 
-def folder_of(work: pathlib.Path, target: str) -> pathlib.Path:
-    return work / "run" / target.replace(" ", "-").lower()
-
-
 def prefix_of(work: pathlib.Path, target: str) -> pathlib.Path:
     return work / "prefix" / target.replace(" ", "-").lower()
 
@@ -97,9 +96,8 @@ def run_windows_programs(folder: pathlib.Path, prefix: pathlib.Path, arch: str, 
         # CMake's own probes of the compiler are no programs of the README's.
         if program.stat().st_mtime < since or "CMakeFiles" in program.parts:
             continue
-        for dll in (prefix / "bin").glob("*.dll"):
-            if not (program.parent / dll.name).exists():
-                shutil.copy(dll, program.parent)
+        for dll in (prefix / "bin").glob("*.dll"):  # the target's, over another's
+            shutil.copy(dll, program.parent)
         print(f"   wine: {program.relative_to(folder)}", flush=True)
         subprocess.run(
             ["bash", str(SOURCE / "scripts/wine-run.sh"), arch, str(program)], check=True
@@ -109,24 +107,23 @@ def run_windows_programs(folder: pathlib.Path, prefix: pathlib.Path, arch: str, 
 def main(readme_path: str, work_path: str) -> None:
     work = pathlib.Path(work_path).resolve()
     env = {k: v for k, v in os.environ.items() if k not in ("RAZAZIZ_DEVICE", "RB24SIM_IMAGE")}
-    for target in TARGETS:
-        folder_of(work, target).mkdir(parents=True, exist_ok=True)
-        for program in ("app.c", "start.c"):
-            shutil.copy(PROGRAMS / program, folder_of(work, target))
+    user = work / "run"
+    user.mkdir(parents=True, exist_ok=True)
+    for program in ("app.c", "start.c"):
+        shutil.copy(PROGRAMS / program, user)
     count = 0
     for block, before in blocks(section(pathlib.Path(readme_path).read_text())):
         if before.startswith("<!-- installed on "):
             continue
         if block[0].startswith("cmake_minimum_required("):
-            for target in TARGETS:
-                (folder_of(work, target) / "CMakeLists.txt").write_text("\n".join(block) + "\n")
+            (user / "CMakeLists.txt").write_text("\n".join(block) + "\n")
             continue
         in_source = before == "<!-- run in the source folder -->"
         for target, commands in groups(block):
-            folder = SOURCE if in_source else folder_of(work, target)
+            folder = SOURCE if in_source else user
             script = "\n".join(commands)
             print(f"== README, {target}:\n{script}", flush=True)
-            stamp = folder_of(work, target) / ".stamp"
+            stamp = user / ".stamp"
             stamp.touch()
             since = stamp.stat().st_mtime
             prefix = prefix_of(work, target)
