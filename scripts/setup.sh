@@ -24,7 +24,8 @@ have() {
 # make sramctl's man page and man-db to render it in its test; pytest for
 # the Python package, python3-build and python3-installer (with setuptools
 # and wheel) for its wheel; doxygen for the API reference; dpkg-dev (for
-# dpkg-shlibdeps), file, lintian and unzip for the packages; 32- and 64-bit
+# dpkg-shlibdeps), file, lintian, unzip and gdb (which reads the -dbgsym
+# packages' debug information) for the packages; 32- and 64-bit
 # wine; valgrind for the benchmark script's instruction counts. The i386
 # build (the i386 preset) links Debian's i386 GoogleTest, fmt and zlib.
 for pkg in cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest \
@@ -34,7 +35,7 @@ for pkg in cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-
            g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 \
            binutils-mingw-w64-x86-64 libz-mingw-w64-dev llvm lld help2man man-db \
            python3-pytest python3-build python3-installer python3-setuptools python3-wheel \
-           doxygen dpkg-dev file lintian unzip clang-format wine wine32:i386 wine64 valgrind; do
+           doxygen dpkg-dev file lintian unzip gdb clang-format wine wine32:i386 wine64 valgrind; do
   have "$pkg" || need+=("$pkg")
 done
 

@@ -75,6 +75,7 @@ class Page:
         self.related = []  # names of pages alike (a group's members)
         self.text_for_links = ""
         self.line = 0  # where the header declares it
+        self.enumerators = []  # an enumeration's values, whose pages are its own
 
 
 def description_of(member, page: Page):
@@ -112,7 +113,7 @@ def brief_of(node) -> str:
 
 def function_page(member, header: str, related) -> Page:
     page = Page(member.findtext("name"), header, "function", brief_of(member))
-    declaration = (member.findtext("definition") + member.findtext("argsstring")).replace(" *", " *")
+    declaration = member.findtext("definition") + member.findtext("argsstring")
     page.synopsis = wrap_declaration(declaration + ";")
     description_of(member, page)
     page.description[:0] = [".PP", roff_text(page.brief)]
@@ -209,7 +210,7 @@ def write_page(folder: pathlib.Path, page: Page, names, version: str, date: str)
               for i, line in enumerate(page.synopsis)]
     lines += [".fi", ".SH DESCRIPTION"] + page.description
     if page.kind == "function":
-        lines += [".SH RETURN VALUE", ".PP", roff_text(page.returns or "None.")]
+        lines += [".SH RETURN VALUE", ".PP", roff_text("Returns " + page.returns)]
     if page.since:
         lines += [".SH HISTORY", ".PP", f"razaziz {escape(page.since.strip())}."]
     mentioned = [n for n in names if n != page.name and re.search(rf"\b{n}\b", page.text_for_links)]
@@ -311,7 +312,7 @@ def main(xml_folder: str, man3_folder: str, version: str, date: str):
         ]
     for page in pages:
         write_page(folder, page, names, version, date)
-        for enumerator in getattr(page, "enumerators", []):
+        for enumerator in page.enumerators:
             (folder / f"{enumerator}.3").write_text(f".so man3/{page.name}.3\n")
     for header in ("razaziz.h", "razaziz_record.h"):
         listed = sorted(
