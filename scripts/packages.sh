@@ -42,7 +42,7 @@ fail() {
 # its packages in build-packages/<target>.
 package() { # preset, build folder, target
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -- --quiet
+  cmake --build --preset "$1" >/dev/null
   cpack --config "$2/CPackConfig.cmake" -B "$out/$3" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack of $2 failed"; }
   rm -rf "$out/$3/_CPack_Packages"

@@ -142,7 +142,8 @@ def define_page(member, header: str, related) -> Page:
     page = Page(member.findtext("name"), header, "macro", brief_of(member))
     page.synopsis = [f"#define {page.name} {member.findtext('initializer') or ''}".rstrip()]
     if page.brief:
-        page.description += [".PP", roff_text(page.brief[0].upper() + page.brief[1:].rstrip(".") + ".")]
+        sentence = page.brief[0].upper() + page.brief[1:].rstrip(".") + "."
+        page.description += [".PP", roff_text(sentence)]
     description_of(member, page)
     page.text_for_links += " " + page.brief
     page.related = related
@@ -184,9 +185,8 @@ def struct_page(compound, header: str) -> Page:
     description_of(compound, page)
     page.description += [".PP", "Its fields:"]
     for field in fields:
-        what = " ".join(
-            filter(None, [brief_of(field)] + [inline(p).strip() for p in field.find("detaileddescription").findall("para")])
-        )
+        detailed = [inline(p).strip() for p in field.find("detaileddescription").findall("para")]
+        what = " ".join(filter(None, [brief_of(field)] + detailed))
         page.description += [".TP", f"\\fI{field.findtext('name')}\\fR", roff_text(what)]
         page.text_for_links += " " + what
     page.text_for_links += " " + page.brief
@@ -206,8 +206,10 @@ def write_page(folder: pathlib.Path, page: Page, names, version: str, date: str)
         f".B #include <{INCLUDES.get(page.header, page.header)}>",
         ".PP",
     ]
-    lines += [".B " + escape(line) if i == 0 and len(page.synopsis) == 1 else line_safe(escape(line))
-              for i, line in enumerate(page.synopsis)]
+    if len(page.synopsis) == 1:  # a one-line declaration in bold, as man pages show one
+        lines.append(".B " + escape(page.synopsis[0]))
+    else:
+        lines += [line_safe(escape(line)) for line in page.synopsis]
     lines += [".fi", ".SH DESCRIPTION"] + page.description
     if page.kind == "function":
         lines += [".SH RETURN VALUE", ".PP", roff_text("Returns " + page.returns)]
@@ -289,7 +291,8 @@ def main(xml_folder: str, man3_folder: str, version: str, date: str):
         files[header] = compound
         for section in compound.findall("sectiondef"):
             members = section.findall("memberdef")
-            group = [m.findtext("name") for m in members] if section.get("kind") == "user-defined" else []
+            grouped = section.get("kind") == "user-defined"  # a @name group, documented once
+            group = [m.findtext("name") for m in members] if grouped else []
             for member in members:
                 kind = member.get("kind")
                 line = int(member.find("location").get("line"))
