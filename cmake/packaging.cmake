@@ -126,6 +126,9 @@ examples' sources.")
   execute_process(COMMAND gzip -9nf ${debian}/changelog COMMAND_ERROR_IS_FATAL ANY)
   set(CPACK_RAZAZIZ_DEBIAN_FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
                                  ${debian}/changelog.gz)
+  # The doc-base entry by which documentation browsers find the HTML reference.
+  set(CPACK_RAZAZIZ_DOC_BASE ${PROJECT_SOURCE_DIR}/cmake/debian/razaziz-reference)
+  set(CPACK_RAZAZIZ_OBJCOPY ${CMAKE_OBJCOPY})
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/prepare_packages.cmake)
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/finish_packages.cmake)
   set(CPACK_RAZAZIZ_SOURCE_DATE_EPOCH ${RAZAZIZ_SOURCE_DATE_EPOCH})
