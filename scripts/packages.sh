@@ -25,6 +25,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 unset RAZAZIZ_DEVICE RB24SIM_IMAGE
+# One date for every build's dated files (cmake/source_date.cmake), also
+# where the sources are no git checkout.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+export SOURCE_DATE_EPOCH
 
 # shellcheck source=scripts/consumers.sh
 source "$root/scripts/consumers.sh"
