@@ -14,7 +14,7 @@ set(RAZAZIZ_REFERENCE_DIR ${PROJECT_BINARY_DIR}/reference)
 configure_file(docs/reference/Doxyfile.in ${RAZAZIZ_REFERENCE_DIR}/Doxyfile @ONLY)
 set(man_pages "")
 if(NOT WIN32)
-  find_program(RAZAZIZ_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(RAZAZIZ_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
   # Dated from the sources (cmake/source_date.cmake), as every build of
   # them writes the same pages.
   string(TIMESTAMP man_date "%Y-%m-%d" UTC)
