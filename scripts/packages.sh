@@ -3,8 +3,9 @@
 # Linux x86_64 and i386 the .debs from the deb and deb-i386 presets' builds
 # for /usr and a .tar.gz from the release and i386 presets' installs, for
 # Windows i686 and x86_64 a ZIP SDK. Each is checked as a user meets it:
-#   (a) lintian finds neither an error nor a warning in any .deb, and
-#       razaziz-doc is the same file from both Linux builds;
+#   (a) lintian finds neither an error nor a warning in any .deb,
+#       razaziz-doc is the same file from both Linux builds, and the fields
+#       and control files are Debian's (Multi-Arch, no maintainer script);
 #   (b) the .debs of both architectures installed into one scratch root by
 #       dpkg --root (a chroot needs the network to be made): the amd64
 #       packages and the i386 librazaziz1, librazaziz-dev and
@@ -88,6 +89,31 @@ echo "${report:-lintian: nothing to report}"
 ! grep -E '^(E|W): ' <<<"$report" >/dev/null || fail "lintian found errors or warnings"
 cmp "$out"/linux-x86_64/razaziz-doc_*_all.deb "$out"/linux-i386/razaziz-doc_*_all.deb ||
   fail "razaziz-doc differs between the amd64 and the i386 build"
+
+# The fields CPack leaves to cmake/debian/finish_packages.cmake and those it
+# writes from cmake/packaging.cmake, in each Linux target's packages.
+while read -r package field value; do
+  for deb in "$out"/linux-*/"$package"_*.deb; do
+    [ "$(dpkg-deb --field "$deb" "$field")" = "$value" ] ||
+      fail "$(basename "$deb"): $field is '$(dpkg-deb --field "$deb" "$field")', not '$value'"
+  done
+done <<'FIELDS'
+librazaziz1 Multi-Arch same
+librazaziz-dev Multi-Arch same
+librazaziz1-dbgsym Multi-Arch same
+sramctl Multi-Arch foreign
+razaziz-doc Multi-Arch foreign
+sramctl Suggests razaziz-doc
+librazaziz1 Homepage https://razaziz.example.org/
+FIELDS
+# No maintainer script: the trigger renews the library cache.
+for deb in "$out"/linux-*/librazaziz1_*.deb; do
+  control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | xargs)
+  [ "$control" = "./ ./control ./md5sums ./shlibs ./triggers" ] ||
+    fail "$(basename "$deb") holds $control"
+  [ "$(dpkg-deb --info "$deb" triggers)" = "activate-noawait ldconfig" ] ||
+    fail "$(basename "$deb"): triggers $(dpkg-deb --info "$deb" triggers)"
+done
 
 echo "== packages (b): amd64 and i386 installed together (dpkg --root), find_package, pkg-config, sramctl"
 system=$work/system
