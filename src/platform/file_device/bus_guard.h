@@ -7,13 +7,17 @@
 //
 // The handler is installed at the first mapped open and stays until the
 // library is unloaded, when the one it replaced comes back. It takes only a
-// SIGBUS for an address of the mapping that the faulting thread is copying
-// through; every other SIGBUS goes on to the handler before it (or ends
-// the process, as the default does). Each thread has its own landing
-// place, so copies on several threads fail each on its own.
+// fault the kernel raised (si_code > 0) for an address of the mapping on
+// the thread that is copying through it; every other SIGBUS goes to the
+// action before it as if the guard were not there: its handler called on
+// its stack with its mask, once only for SA_RESETHAND, ignored or the
+// default taken for SIG_IGN and SIG_DFL. Each thread has its own landing
+// place, so copies on several threads fail each on its own, and a copy on
+// a thread that blocks SIGBUS unblocks it for the copy alone.
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 namespace razaziz::file_device {
 
@@ -24,11 +28,12 @@ void guard_mapping(const volatile void *base, size_t length);
 void unguard_mapping();
 
 // Runs copy(context); false, and copy cut short, when it faulted on the
-// guarded mapping.
+// guarded mapping. The thread's signal mask is as it was on return.
 bool run_guarded(void (*copy)(void *context), void *context);
 
 template <typename Copy> bool guarded(Copy &&copy) {
-    return run_guarded([](void *context) { (*static_cast<Copy *>(context))(); }, &copy);
+    using Plain = std::remove_reference_t<Copy>;
+    return run_guarded([](void *context) { (*static_cast<Plain *>(context))(); }, &copy);
 }
 
 } // namespace razaziz::file_device

@@ -3,10 +3,9 @@
 #include <atomic>
 #include <cerrno>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_device/bus_guard.h"
+#include "platform/file_device/file_end.h"
 #include "platform/file_device/mapped_words.h"
 #include "platform/file_device/system_calls.h"
 
@@ -70,25 +69,16 @@ bool sync_mapped(const open_device &device, uint32_t offset, uint32_t length) {
                        MS_SYNC) == 0;
 }
 
-// A write reaches no further than the file's end as it is now: a regular
-// file cut shorter while held would grow back under a pwrite past its new
-// end, so such a write fails before anything is stored. The size is asked
-// just before the write; a cut that comes between the two is not seen.
-bool within_file(const open_device &device, uint32_t offset, uint32_t length) {
-    if (!device.may_shrink)
-        return true;
-    struct stat now {};
-    return calls.fstat(device.fd, &now) == 0 &&
-           uint64_t{offset} + length <= static_cast<uint64_t>(now.st_size);
-}
-
 } // namespace
 
 bool read_device(const open_device &device, uint32_t offset, uint8_t *dst, uint32_t length,
                  uint32_t &moved) {
     const uint32_t wanted = on_device(device, offset, length);
     if (device.words != nullptr) {
-        moved = guarded([&] { read_words(device.words, offset, dst, wanted); }) ? wanted : 0;
+        moved = guarded_within_file(device, offset, wanted,
+                                    [&] { read_words(device.words, offset, dst, wanted); })
+                    ? wanted
+                    : 0;
         return moved == wanted;
     }
     return move_all(wanted, moved, [&](uint32_t done, uint32_t left) {
@@ -103,7 +93,8 @@ bool write_device(const open_device &device, uint32_t offset, const uint8_t *src
     if (wanted == 0)
         return true;
     if (device.words != nullptr) {
-        if (!guarded([&] { store_mapped(device, offset, src, wanted); }) ||
+        if (!guarded_within_file(device, offset, wanted,
+                                 [&] { store_mapped(device, offset, src, wanted); }) ||
             !sync_mapped(device, offset, wanted))
             return false;
         moved = wanted;

@@ -16,7 +16,8 @@ struct open_device {
     uint32_t size = 0; // device bytes: the file's, at most the 2^32 - 1 a size reply holds
     device_options options{};
     // A regular file, which may be cut shorter while it is held: a pwrite
-    // past its new end would grow it back, so each write checks its size.
+    // past its new end would grow it back, so each write checks its end,
+    // and so does each mapped transfer (file_end.h).
     bool may_shrink = false;
     // A block device, whose writes wait in the page cache until write-back:
     // opened O_DSYNC, and in the mapped mode every write's pages synced.
