@@ -75,11 +75,16 @@
  *   by one read of its range from the device into the shadow (a set-offset
  *   request and a read beyond the requests the call made before). When
  *   that read fails too, as after a power loss, the library no longer
- *   vouches for its shadow: it is no longer configured, sends the device
- *   nothing more, and every function marked "locks" returns its failure
+ *   vouches for its shadow: it is no longer configured, no function marked
+ *   "locks" sends the device anything more, and each returns its failure
  *   value until a vem_sram_access succeeds, which loads the shadow afresh
- *   where its mode reads from it. Keeping the shadow adds no request to a
- *   call that succeeds.
+ *   where its mode reads from it. vem_sram_size and vem_sram_inventory need
+ *   no configured library and still send their one request each. Keeping
+ *   the shadow adds no request to a call that succeeds.
+ *   A direct mode configured after a shadow mode keeps the loaded shadow
+ *   (only a release frees it): reads go to the device, but every write
+ *   still goes to the shadow too, with the read after a failed write, so
+ *   such a library can stop vouching for its shadow as above.
  *   While it is loaded the shadow is authoritative: a scalar write in the
  *   mirrored layouts stores whole device double-words and takes the other
  *   byte of each word it touches from the shadow, so a change made to the

@@ -1,8 +1,9 @@
 // Block writes: vem_sram_write, its passes over the banks, and the engine
 // block_write, which writes one range of one bank. A mirrored range is
 // written as its pieces: the lead edge double-word (read from the device,
-// the byte merged into both copies, written back), the word run in one
-// transfer, and the tail edge likewise. While the shadow is loaded the
+// the byte merged into both copies, written back), the word run in
+// transfers of at most 16 MiB of device bytes (the staging buffer's
+// size), and the tail edge likewise. While the shadow is loaded the
 // run's double-words (the plain layout's bytes) are put together in it and
 // the device takes them from there; a write that fails is followed by a
 // read of its range into the shadow (link.h), so that the shadow holds
