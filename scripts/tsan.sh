@@ -3,7 +3,8 @@
 # build-tsan) and runs the cases whose calls come from several threads at
 # once: the first calls of a fresh library, one library shared by several
 # threads in every layout, and the device file's faults met by several
-# threads (whose guarded mapped copies jump out of a SIGBUS handler). Any
+# threads (whose guarded mapped copies jump out of a SIGBUS handler), and
+# host programs with signal setups of their own around those copies. Any
 # report of a race fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,4 +14,4 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target razaziz_tests file_device_tests -- --quiet
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
 ./build-tsan/tests/razaziz_tests --gtest_filter='first_calls.*:*shared_store.*:concurrency.*'
-./build-tsan/tests/file_device/file_device_tests --gtest_filter='Kinds/*' --gtest_brief=1
+./build-tsan/tests/file_device/file_device_tests --gtest_filter='Kinds/*:Setups/*:host_signals.*' --gtest_brief=1

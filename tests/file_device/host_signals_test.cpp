@@ -41,6 +41,12 @@ constexpr uint32_t in_last_page = cut_size + 200;
 constexpr uint32_t past_last_page = 160 * 1024;
 constexpr int queued_signals = 200;
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define UNDER_THREAD_SANITIZER
+#endif
+#endif
+
 // What the child saw, in memory shared with the parent.
 struct record {
     std::atomic<int> misses;          // library calls that did not give what they should
@@ -118,6 +124,11 @@ void install_siginfo_disposition(void (*disposition)(int)) {
     sigaction(SIGBUS, &action, nullptr);
 }
 
+// SIGBUS at its default: the kernel's, where a sanitizer had put its own.
+void at_default() {
+    install(SIG_DFL, 0);
+}
+
 void block_bus() {
     sigset_t bus;
     sigemptyset(&bus);
@@ -141,12 +152,22 @@ void take_pending() {
         seen->taken_by_wait.fetch_add(1);
 }
 
+thread_local stack_t stack_before{};
+
 void on_alternate_stack() {
     alt_stack = static_cast<char *>(std::malloc(alt_stack_size));
     stack_t stack{};
     stack.ss_sp = alt_stack;
     stack.ss_size = alt_stack_size;
-    sigaltstack(&stack, nullptr);
+    sigaltstack(&stack, &stack_before);
+}
+
+// The stack the thread had before, which a sanitizer may free at the
+// thread's end.
+void off_alternate_stack() {
+    sigaltstack(&stack_before, nullptr);
+    std::free(alt_stack);
+    alt_stack = nullptr;
 }
 
 // The host's own mapping of a file it cuts: its load faults.
@@ -231,7 +252,7 @@ void raise_twice(const std::string &) {
 // faulting transfers give their failure values and the ones below the cut
 // succeed.
 const setup setups[] = {
-    {"no handler: a raised SIGBUS ends the process", nothing, nothing, nothing_in, nothing_in,
+    {"SIG_DFL: a raised SIGBUS ends the process", at_default, nothing, nothing_in, nothing_in,
      raise_bus, ending::dies_of_sigbus, 0, 0, 0, 0, 0},
     {"handler before the first transfer gets each raise", [] { install(counting, 0); }, nothing,
      nothing_in, raise_bus_in, nothing_in, ending::exits, thread_count, 0, 0, 0, 0},
@@ -248,8 +269,12 @@ const setup setups[] = {
      nothing_in, raise_twice, ending::dies_of_sigbus, 1, 0, 0, 0, 0},
     {"SA_ONSTACK: the handler runs on each thread's alternate stack",
      [] { install(checking_stack, SA_ONSTACK); }, nothing,
-     [](const std::string &, int) { on_alternate_stack(); }, raise_bus_in, nothing_in,
-     ending::exits, thread_count, thread_count, 0, 0, 0},
+     [](const std::string &, int) { on_alternate_stack(); },
+     [](const std::string &, int) {
+         raise(SIGBUS);
+         off_alternate_stack();
+     },
+     nothing_in, ending::exits, thread_count, thread_count, 0, 0, 0},
     {"SIGBUS blocked in threads: one sent to each waits for sigtimedwait",
      [] { install(counting, 0); }, nothing,
      [](const std::string &, int) {
@@ -277,7 +302,7 @@ const setup setups[] = {
     {"host's own mapping, own handler: its faults reach it", [] { install_info(host_guard, 0); },
      nothing, nothing_in, host_fault, nothing_in, ending::exits, thread_count, 0, 0, 0,
      thread_count},
-    {"host's own mapping, no handler: its fault ends the process", nothing, nothing, nothing_in,
+    {"host's own mapping, SIG_DFL: its fault ends the process", at_default, nothing, nothing_in,
      nothing_in, [](const std::string &folder) { host_fault(folder, 0); }, ending::dies_of_sigbus,
      0, 0, 0, 0, 0},
 };
@@ -380,6 +405,10 @@ INSTANTIATE_TEST_SUITE_P(Setups, each_setup, ::testing::ValuesIn(setups), by_wha
 // thread doing 64 KiB mapped writes that do not fault: the host's handler
 // gets every one, and every write succeeds.
 TEST_F(host_signals, signals_sent_at_the_mapping_reach_the_host) {
+#ifdef UNDER_THREAD_SANITIZER
+    GTEST_SKIP() << "ThreadSanitizer runs a SIGBUS handler at once, as for a fault, even inside "
+                    "its own runtime, where the handler's atomic counter then waits forever";
+#endif
     const outcome got = in_child([&] {
         install_info(counting_info, 0);
         if (!configure_and_cut())

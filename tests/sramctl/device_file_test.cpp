@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "small_file_system.h"
 #include "sramctl_case.h"
 
 namespace sramctl_test {
@@ -178,10 +179,32 @@ TEST_F(device_file, DeviceFailingMidTransfer) {
     const run_result r = on_device({"write", "40000", "above"}, limited);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "sramctl: vem_sram_write returned 0 on device file " + image_path() +
-                         ": the device failed the write and may hold part of the bytes: read the "
-                         "range back to see what it holds\n");
+                         " (File too large): the device failed the write and may hold part of "
+                         "the bytes: read the range back to see what it holds\n");
     EXPECT_EQ(image_at(0, 5), text_bytes("below"));
     EXPECT_EQ(image_at(40000, 5), bytes(5, 0));
+}
+
+// A device file on a full file system refuses a write into a hole of its
+// file: the message names the system's reason.
+TEST_F(device_file, full_file_system_is_named) {
+    file_device_test::small_file_system full;
+    std::string why;
+    if (!full.mount(folder() + "/small", 256 * 1024, why))
+        GTEST_SKIP() << why;
+    const std::string path = full.path() + "/device";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 65536), 0);
+    close(fd);
+    full.fill();
+    const run_result r =
+        run_sramctl({"--device", path, "write", "4096", "abc"}, in_folder(folder()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "sramctl: vem_sram_write returned 0 on device file " + path +
+                         " (No space left on device): the device failed the write and may hold "
+                         "part of the bytes: read the range back to see what it holds\n");
+    full.unmount();
 }
 
 TEST_F(device_file, DeviceWithImageOrSizeIsBadInput) {

@@ -283,10 +283,27 @@ std::optional<device_requests> requests_so_far() {
     return told;
 }
 
+// The library keeps no error code, but a failed pread, pwrite or fdatasync
+// of its device-file backend leaves errno as the system set it. The
+// reasons that tell the file's state are named; any other errno may be
+// left from an earlier call of sramctl's own.
+std::string device_file_reason(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+        return fmt::format(" ({})", std::strerror(error));
+    default:
+        return "";
+    }
+}
+
 std::string failed_call_context() {
+    const int error = errno;
     if (chosen_device_file.empty())
         return "";
-    return fmt::format(" on device file {}", chosen_device_file);
+    return fmt::format(" on device file {}{}", chosen_device_file, device_file_reason(error));
 }
 
 // With no device chosen the library would open whatever its environment
