@@ -106,8 +106,11 @@
  *   function's failure, one past the end of a file cut shorter while held
  *   too (the file never grows back). With "map" the library installs a
  *   SIGBUS handler at the first open that fails such a transfer instead of
- *   ending the process, and passes every other SIGBUS on to the handler it
- *   replaced. Writes to a block device reach it within the call. Without
+ *   ending the process, on any thread, one that blocks SIGBUS too; every
+ *   other SIGBUS reaches the action it replaced as the kernel would have
+ *   delivered it (docs/reliability.md: a handler installed later should
+ *   pass on what it does not take). Writes to a block device reach it
+ *   within the call. Without
  *   RAZAZIZ_DEVICE the simulated driver serves (rb24sim.h).
  *
  * Results

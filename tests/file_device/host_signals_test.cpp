@@ -357,7 +357,7 @@ class host_signals : public file_device_case {
         while (std::getline(maps, line))
             if (line.size() > path_.size() &&
                 line.compare(line.size() - path_.size(), path_.size(), path_) == 0)
-                return std::stoull(line, nullptr, 16);
+                return static_cast<uintptr_t>(std::stoull(line, nullptr, 16));
         return 0;
     }
 
