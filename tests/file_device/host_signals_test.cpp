@@ -240,9 +240,6 @@ void nothing_in(const std::string &) {}
 void raise_bus_in(const std::string &, int) {
     raise(SIGBUS);
 }
-void raise_bus(const std::string &) {
-    raise(SIGBUS);
-}
 void raise_twice(const std::string &) {
     raise(SIGBUS);
     raise(SIGBUS);
@@ -252,15 +249,15 @@ void raise_twice(const std::string &) {
 // faulting transfers give their failure values and the ones below the cut
 // succeed.
 const setup setups[] = {
-    {"SIG_DFL: a raised SIGBUS ends the process", at_default, nothing, nothing_in, nothing_in,
-     raise_bus, ending::dies_of_sigbus, 0, 0, 0, 0, 0},
+    {"SIG_DFL: a raised SIGBUS ends the process", at_default, nothing, nothing_in, raise_bus_in,
+     nothing_in, ending::dies_of_sigbus, 0, 0, 0, 0, 0},
     {"handler before the first transfer gets each raise", [] { install(counting, 0); }, nothing,
      nothing_in, raise_bus_in, nothing_in, ending::exits, thread_count, 0, 0, 0, 0},
     {"chaining handler after the first transfer gets each raise", nothing,
      [] { install_info(chaining, 0, &host_replaced); }, nothing_in, raise_bus_in, nothing_in,
      ending::exits, thread_count, 0, 0, 0, 0},
     {"SA_SIGINFO with SIG_DFL: a raise ends the process of SIGBUS",
-     [] { install_siginfo_disposition(SIG_DFL); }, nothing, nothing_in, nothing_in, raise_bus,
+     [] { install_siginfo_disposition(SIG_DFL); }, nothing, nothing_in, raise_bus_in, nothing_in,
      ending::dies_of_sigbus, 0, 0, 0, 0, 0},
     {"SA_SIGINFO with SIG_IGN: raises are ignored", [] { install_siginfo_disposition(SIG_IGN); },
      nothing, nothing_in, raise_bus_in, nothing_in, ending::exits, 0, 0, 0, 0, 0},

@@ -61,13 +61,19 @@ struct sigaction replaced {};
 std::atomic<bool> one_shot_spent{false};
 
 // The signal once more, with its own information: to this thread when it
-// was sent to a thread (tgkill, raise), else to the process.
+// was sent to a thread (tgkill, raise), else to the process. The kernel
+// takes a code of 0 or more (kill's, tgkill's, a fault's) with its
+// information only from the main thread: from another the signal goes
+// again as kill or tgkill sends it, from this process.
 void send_again(int signal, const siginfo_t &info) {
     siginfo_t copy = info;
-    if (info.si_code == SI_TKILL)
-        syscall(SYS_rt_tgsigqueueinfo, getpid(), this_thread(), signal, &copy);
-    else
-        syscall(SYS_rt_sigqueueinfo, getpid(), signal, &copy);
+    const pid_t process = getpid();
+    if (info.si_code == SI_TKILL) {
+        if (syscall(SYS_rt_tgsigqueueinfo, process, this_thread(), signal, &copy) != 0)
+            syscall(SYS_tgkill, process, this_thread(), signal);
+    } else if (syscall(SYS_rt_sigqueueinfo, process, signal, &copy) != 0) {
+        kill(process, signal);
+    }
 }
 
 // The default action, as the kernel takes it: SIGBUS ends the process. The
