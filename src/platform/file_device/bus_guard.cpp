@@ -210,9 +210,6 @@ bool copy_landing_here(void (*copy)(void *context), void *context, const sigset_
 bool copy_unblocked(void (*copy)(void *context), void *context, const sigset_t &host_mask) {
     unblocked_copy &slot = claim_slot();
     unblocked_count.fetch_add(1);
-    sigset_t bus;
-    sigemptyset(&bus);
-    sigaddset(&bus, SIGBUS);
     sigset_t open = host_mask;
     sigdelset(&open, SIGBUS);
     pthread_sigmask(SIG_SETMASK, &open, nullptr);
