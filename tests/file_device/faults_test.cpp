@@ -193,6 +193,34 @@ TEST_P(cut_shorter, TransfersPastTheNewEndFailMirrored) {
     transfers_past_the_new_end_fail(SRAM_MODE_DIRECT | SRAM_MODE_MIRROR);
 }
 
+// A cut that is not on a page boundary: the rest of the page that holds
+// the new end takes no fault under the mapping, and transfers there fail
+// all the same, as pwrite's do; bytes below the new end in that page go on.
+TEST_P(cut_shorter, transfers_into_the_rest_of_the_last_page_fail) {
+    make(full_size);
+    if (HasFatalFailure())
+        return;
+    device_.fill(0, pattern(full_size));
+    const razaziz_api &sram = load();
+    ASSERT_EQ(sram.vem_sram_access(SRAM_MODE_DIRECT), 0);
+    constexpr uint32_t part_page_cut = cut_size + 100;
+    device_.cut_to(part_page_cut);
+    const int misses = misses_together([&](int thread) {
+        const bytes data(16, static_cast<uint8_t>(0xB0 + thread));
+        bytes back(16);
+        const uint32_t rest = part_page_cut + 16 * static_cast<uint32_t>(thread);
+        return (sram.vem_sram_write(rest, data.data(), 16) != 0) +
+               (sram.vem_sram_read(rest, back.data(), 16) != 0) +
+               (sram.vem_sram_write(part_page_cut - 8, data.data(), 16) != 0) +
+               (sram.vem_sram_writedword(rest + 4, 1) != RAZAZIZ_FAILED_BYTE) +
+               (sram.vem_sram_readdword(rest + 8) != RAZAZIZ_FAILED_VALUE) +
+               (sram.vem_sram_write(cut_size, data.data(), 16) != 16) +
+               (sram.vem_sram_read(cut_size, back.data(), 16) != 16);
+    });
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(device_.stored().size(), part_page_cut) << "the file did not grow";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, cut_shorter,
                          ::testing::Values(file, memfd, mapped_file, mapped_memfd), by_what());
 
