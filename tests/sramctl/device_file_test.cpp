@@ -204,6 +204,14 @@ TEST_F(device_file, full_file_system_is_named) {
     EXPECT_EQ(r.err, "sramctl: vem_sram_write returned 0 on device file " + path +
                          " (No space left on device): the device failed the write and may hold "
                          "part of the bytes: read the range back to see what it holds\n");
+    // Mapped, the load of the shadow already faults: a tmpfs page read
+    // through a shared mapping needs a block.
+    run_options mapped = in_folder(folder());
+    mapped.environment.emplace_back("RAZAZIZ_DEVICE_OPTIONS=map");
+    const run_result m = run_sramctl({"--device", path, "write", "4096", "abc"}, mapped);
+    EXPECT_EQ(m.status, 1);
+    EXPECT_EQ(m.err, "sramctl: vem_sram_access returned 255 on device file " + path +
+                         " (No space left on device)\n");
     full.unmount();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/file_device/file_end.h"
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/file_device/system_calls.h"
@@ -23,6 +25,16 @@ bool file_goes_past(const open_device &device, uint32_t offset, uint32_t length)
         return false;
     static_cast<void>(device.words[next_page / 4]);
     return true;
+}
+
+// A file system that has blocks and none free for the file: a memory
+// resource's (sysfs) tells no blocks at all.
+void tell_fault(const open_device &device, uint32_t offset, uint32_t length) {
+    if (!within_file(device, offset, length))
+        return;
+    struct statvfs room {};
+    const bool full = fstatvfs(device.fd, &room) == 0 && room.f_blocks != 0 && room.f_bavail == 0;
+    errno = full ? ENOSPC : EIO;
 }
 
 } // namespace razaziz::file_device

@@ -23,22 +23,35 @@ bool within_file(const open_device &device, uint32_t offset, uint32_t length);
 // every page of the range. False when the mapping has no such page.
 bool file_goes_past(const open_device &device, uint32_t offset, uint32_t length);
 
+// After a guarded copy that faulted: errno tells why, as a failed pwrite's
+// would, where the file still holds the range (ENOSPC when its file system
+// has no block left, else EIO); past a cut it is left, as by a short pread.
+void tell_fault(const open_device &device, uint32_t offset, uint32_t length);
+
 // copy() under the guard, on a mapped device, when the range lies within
 // the file: the page after it answers for a file that goes on past it (a
 // load, no system call), the file's size where it does not.
 template <typename Copy>
 bool guarded_within_file(const open_device &device, uint32_t offset, uint32_t length, Copy &&copy) {
-    if (!device.may_shrink || length == 0)
-        return guarded(copy);
-    volatile bool goes_past = false;
-    const bool copied = guarded([&] {
-        goes_past = file_goes_past(device, offset, length);
-        if (goes_past)
-            copy();
-    });
-    if (goes_past)
-        return copied;
-    return within_file(device, offset, length) && guarded(copy);
+    bool copied = false;
+    if (!device.may_shrink || length == 0) {
+        copied = guarded(copy);
+    } else {
+        volatile bool goes_past = false;
+        copied = guarded([&] {
+            goes_past = file_goes_past(device, offset, length);
+            if (goes_past)
+                copy();
+        });
+        if (!goes_past) {
+            if (!within_file(device, offset, length))
+                return false;
+            copied = guarded(copy);
+        }
+    }
+    if (!copied)
+        tell_fault(device, offset, length);
+    return copied;
 }
 
 } // namespace razaziz::file_device
