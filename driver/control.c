@@ -1,8 +1,9 @@
 /* DeviceIoControl, METHOD_BUFFERED (the input and the reply share the system
  * buffer): the protocol's three requests, answered as the simulated driver
- * answers them, and the test codes (test_control.c). A protocol request
- * needs its 4-byte input and room for its whole reply; otherwise it fails
- * and changes nothing. */
+ * answers them, and in the test build (RB24RAM_TEST_BUILD) the test codes
+ * (test_control.c); the shipped driver answers those as unknown codes. A
+ * protocol request needs its 4-byte input and room for its whole reply;
+ * otherwise it fails and changes nothing. */
 #include "rb24ram.h"
 
 /* This driver's own identification texts, each NUL-filled to its field. */
@@ -20,11 +21,6 @@ static enum rb24ram_request request_of(ULONG code) {
     default:
         return RB24RAM_REQUEST_UNKNOWN;
     }
-}
-
-static BOOLEAN is_test_code(ULONG code) {
-    return code >= RB24_CONTROL_CODE(RB24RAM_TEST_FUNCTION_FIRST) &&
-           code <= RB24_CONTROL_CODE(RB24RAM_TEST_FUNCTION_LAST);
 }
 
 /* The offset may equal the size: a transfer there moves nothing. */
@@ -77,9 +73,13 @@ NTSTATUS NTAPI rb24ram_dispatch_control(PDEVICE_OBJECT object, PIRP irp) {
     ULONG_PTR information = 0;
     NTSTATUS status;
     rb24ram_lock(device);
-    if (is_test_code(code))
-        status = rb24ram_test_control(device, code, buffer, in_size, out_size, &information);
+#ifdef RB24RAM_TEST_BUILD
+    if (rb24ram_is_test_code(code))
+        status = rb24ram_handle_of(stack) == NULL
+                     ? STATUS_INVALID_HANDLE
+                     : rb24ram_test_control(device, code, buffer, in_size, out_size, &information);
     else
+#endif
         status = protocol_request(device, rb24ram_handle_of(stack), code, buffer, in_size, out_size,
                                   &information);
     rb24ram_unlock(device);

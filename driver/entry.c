@@ -1,6 +1,7 @@
-/* Loading and unloading: the device object \Device\RB24_SRAM with its link
- * \DosDevices\RB24_SRAM (so programs open \\.\RB24_SRAM), its nonpaged
- * bytes, zeroed or taken from the backing file, and the dispatch table. */
+/* Loading and unloading: the device object \Device\RB24_SRAM, secured
+ * (device_security.c) before its link \DosDevices\RB24_SRAM is made (so
+ * that programs open \\.\RB24_SRAM), its bytes, zeroed or taken from the
+ * backing file, and the dispatch table. */
 #include "rb24ram.h"
 
 DRIVER_INITIALIZE DriverEntry;
@@ -19,7 +20,7 @@ static NTSTATUS prepare(struct rb24ram_device *device, struct rb24ram_settings *
     KeInitializeMutex(&device->lock, 0);
     device->capacity = settings->size;
     device->size = settings->size;
-    device->bytes = ExAllocatePoolWithTag(NonPagedPool, settings->size, RB24RAM_POOL_TAG);
+    device->bytes = ExAllocatePoolWithTag(RB24RAM_POOL, settings->size, RB24RAM_POOL_TAG);
     if (device->bytes == NULL)
         return STATUS_INSUFFICIENT_RESOURCES;
     RtlZeroMemory(device->bytes, settings->size);
@@ -35,13 +36,15 @@ static NTSTATUS create_device(PDRIVER_OBJECT driver, struct rb24ram_settings *se
     NTSTATUS status;
     RtlInitUnicodeString(&name, RB24_KERNEL_DEVICE_NAME);
     RtlInitUnicodeString(&link, RB24_KERNEL_LINK_NAME);
-    status = IoCreateDevice(driver, sizeof(struct rb24ram_device), &name, FILE_DEVICE_UNKNOWN, 0,
-                            FALSE, &object);
+    status = IoCreateDevice(driver, sizeof(struct rb24ram_device), &name, FILE_DEVICE_UNKNOWN,
+                            FILE_DEVICE_SECURE_OPEN, FALSE, &object);
     if (!NT_SUCCESS(status))
         return status;
     RtlZeroMemory(object->DeviceExtension, sizeof(struct rb24ram_device));
     object->Flags |= DO_BUFFERED_IO;
-    status = prepare(rb24ram_device_of(object), settings);
+    status = rb24ram_secure_device(object, settings);
+    if (NT_SUCCESS(status))
+        status = prepare(rb24ram_device_of(object), settings);
     if (NT_SUCCESS(status))
         status = IoCreateSymbolicLink(&link, &name);
     if (!NT_SUCCESS(status)) {

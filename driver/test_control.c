@@ -1,7 +1,19 @@
-/* The test codes of rb24ram_test_codes.h, with the lock held. */
+/* The test codes of rb24ram_test_codes.h, with the lock held; the test
+ * build (rb24ram_test.sys) alone has them. */
 #include "rb24ram.h"
 
 #define WORD_BYTES RB24_WORD_BUFFER_SIZE /* one value of an input or output */
+/* A reset writes its fill to the backing file in pieces of this size. */
+#define FILL_PIECE 0x10000u
+
+/* A code of the test range whatever access it declares: the I/O manager has
+ * checked that access against the handle, and a code whose access differs
+ * from the one below is unknown. */
+BOOLEAN rb24ram_is_test_code(ULONG code) {
+    const ULONG function = (code >> 2) & 0xFFFu;
+    return (code >> 16) == RB24_FILE_DEVICE_UNKNOWN && (code & 3u) == RB24_METHOD_BUFFERED &&
+           function >= RB24RAM_TEST_FUNCTION_FIRST && function <= RB24RAM_TEST_FUNCTION_LAST;
+}
 
 static NTSTATUS counters(const struct rb24ram_device *device, UCHAR *buffer, ULONG out_size,
                          ULONG_PTR *information) {
@@ -14,18 +26,50 @@ static NTSTATUS counters(const struct rb24ram_device *device, UCHAR *buffer, ULO
     return STATUS_SUCCESS;
 }
 
+/* The backing file's first size bytes set to fill, piece by piece; where a
+ * piece fails, those before it are put back from the device's bytes. */
+static NTSTATUS fill_file(struct rb24ram_device *device, ULONG size, UCHAR fill) {
+    const ULONG piece = size < FILL_PIECE ? size : FILL_PIECE;
+    NTSTATUS status = STATUS_SUCCESS;
+    UCHAR *filled;
+    ULONG done;
+    if (device->backing_file == NULL)
+        return STATUS_SUCCESS;
+    filled = ExAllocatePoolWithTag(RB24RAM_POOL, piece, RB24RAM_POOL_TAG);
+    if (filled == NULL)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    RtlFillMemory(filled, piece, fill);
+    for (done = 0; done < size; done += piece) {
+        status =
+            rb24ram_write_through(device, done, filled, size - done < piece ? size - done : piece);
+        if (!NT_SUCCESS(status)) {
+            rb24ram_restore_file(device, 0, done);
+            break;
+        }
+    }
+    ExFreePoolWithTag(filled, RB24RAM_POOL_TAG);
+    return status;
+}
+
+/* All or nothing: the file first, then the device. */
 static NTSTATUS reset(struct rb24ram_device *device, const UCHAR *buffer, ULONG in_size) {
     ULONG size;
+    UCHAR fill;
+    NTSTATUS status;
     if (in_size < 2 * WORD_BYTES)
         return STATUS_INVALID_PARAMETER;
     size = rb24_load_word(buffer);
-    if (size > device->capacity)
+    fill = (UCHAR)rb24_load_word(buffer + WORD_BYTES);
+    if (size == 0 || size > device->capacity)
         return STATUS_INVALID_PARAMETER;
-    RtlFillMemory(device->bytes, size, (UCHAR)rb24_load_word(buffer + WORD_BYTES));
+    status = fill_file(device, size, fill);
+    if (!NT_SUCCESS(status))
+        return status;
+    RtlFillMemory(device->bytes, size, fill);
     device->size = size;
     RtlZeroMemory(device->counters, sizeof device->counters);
     RtlZeroMemory(device->failing, sizeof device->failing);
-    return rb24ram_write_through(device, 0, device->bytes, size);
+    return STATUS_SUCCESS;
 }
 
 static NTSTATUS poke(struct rb24ram_device *device, const UCHAR *buffer, ULONG in_size) {

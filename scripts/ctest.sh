@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs the tests of one preset, as CI's log shows them:
-#   ctest.sh PRESET [ctest arguments...]
+# Runs the tests of one preset, or of a build folder, as CI's log shows them:
+#   ctest.sh PRESET|BUILD_FOLDER [ctest arguments...]
 # ctest's lines of cases that passed or were skipped are left out, so a
 # failure shows in full (with its output) among few lines; then the skipped
 # cases are counted by the reason each gave (GoogleTest's GTEST_SKIP text,
 # read from ctest's JUnit report). The exit status is ctest's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset=$1
+tests=(--preset "$1")
+[ -d "$1" ] && tests=(--test-dir "$1")
 shift
 
 report=$(mktemp)
@@ -15,7 +16,7 @@ trap 'rm -f "$report"' EXIT
 quiet='^ +Start +[0-9]+: |  Passed +[0-9.]+ sec$|\*\*\*Skipped +[0-9.]+ sec$|\(Skipped\)$'
 quiet+='|^The following tests did not run:$'
 set +e
-ctest --preset "$preset" --output-junit "$report" "$@" | grep -Ev "$quiet"
+ctest "${tests[@]}" --output-junit "$report" "$@" | grep -Ev "$quiet"
 status=${PIPESTATUS[0]}
 set -e
 

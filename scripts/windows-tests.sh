@@ -5,7 +5,8 @@
 # mingw (the default): 32-bit Windows, build-win, 32-bit wine; mingw64:
 # 64-bit Windows, build-win64, 64-bit wine. Further arguments go to cmake at
 # configure time. scripts/wine-run.sh makes each architecture's wine prefix
-# once, before ctest starts wine in parallel.
+# once, before ctest starts wine in parallel. The cases through the
+# reference kernel driver (label driver) are scripts/driver-tests.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,4 +23,4 @@ bash scripts/setup.sh
 echo "== $preset"
 cmake --preset "$preset" "$@" >/dev/null
 cmake --build --preset "$preset" -- --quiet
-bash scripts/ctest.sh "$preset"
+bash scripts/ctest.sh "$preset" -LE driver

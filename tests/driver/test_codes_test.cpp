@@ -189,9 +189,9 @@ TEST_F(test_codes, reset_sizes_and_fills_the_device) {
         << "more than the driver holds";
     EXPECT_FALSE(driver().control(RB24RAM_IOCTL_TEST_RESET, {device_size}, nullptr, 0))
         << "no fill";
+    EXPECT_FALSE(driver().control(RB24RAM_IOCTL_TEST_RESET, {0, 0}, nullptr, 0))
+        << "size 0, which the service key refuses too";
     EXPECT_EQ(size(), 100u) << "a refused reset changes nothing";
-    ASSERT_TRUE(driver().control(RB24RAM_IOCTL_TEST_RESET, {0, 0}, nullptr, 0));
-    EXPECT_EQ(size(), 0u);
 }
 
 TEST_F(test_codes, poke_and_peek_stop_at_the_device_end) {
