@@ -24,6 +24,17 @@ bytes file_bytes(const std::string &path) {
     return bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Where two images first differ, for a message that fits on a line.
+std::string difference(const bytes &seen, const bytes &wanted) {
+    if (seen.size() != wanted.size())
+        return std::to_string(seen.size()) + " bytes, not " + std::to_string(wanted.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i] != wanted[i])
+            return "differ first at " + std::to_string(i);
+    }
+    return "alike";
+}
+
 struct partial_case {
     const char *what;
     // The request, given the limit; its error.
@@ -61,12 +72,12 @@ TEST(partial_write_through, leaves_device_and_file_alike) {
         SCOPED_TRACE(c.what);
         bytes before(size);
         reference_driver().peek(0, before.data(), size);
-        ASSERT_EQ(file_bytes(path), before) << "alike before the request";
+        ASSERT_EQ(difference(file_bytes(path), before), "alike") << "before the request";
         EXPECT_NE(c.request(handle, limit, size), 0u) << "the request fails";
         bytes after(size);
         reference_driver().peek(0, after.data(), size);
-        EXPECT_EQ(after, before) << "the device keeps its bytes";
-        EXPECT_EQ(file_bytes(path), before) << "and the file holds them";
+        EXPECT_EQ(difference(after, before), "alike") << "the device keeps its bytes";
+        EXPECT_EQ(difference(file_bytes(path), before), "alike") << "and the file holds them";
     }
 }
 
