@@ -53,7 +53,8 @@ stand_run() { # program, arguments
 # hold them open (ctest waits for its pipes to close).
 stand_enter() { # folder, win32|win64
   local fd
-  for fd in $(ls /proc/$BASHPID/fd); do
+  for fd in "/proc/$BASHPID/fd"/*; do
+    fd=${fd##*/}
     [ "$fd" -le 2 ] || eval "exec $fd>&-" 2>/dev/null || true
   done
   stand_folder=$1

@@ -100,8 +100,12 @@ case_start_refuses_size_above_largest() {
 # On x86-64 the largest is 2 GiB, which the driver would zero and the host
 # hold while the case ran.
 case_starts_at_largest_size() {
-  [ "$(largest_size)" -le $((256 * 1024 * 1024)) ] ||
-    { echo "$case: a device of $(largest_size) bytes is more than a test may hold" && exit $skip; }
+  if [ "$(largest_size)" -gt $((256 * 1024 * 1024)) ]; then
+    # In GoogleTest's words, by which scripts/ctest.sh counts skips.
+    printf '%s: Skipped\n%s\n[  SKIPPED ]\n' "$case" \
+      "a device of $(largest_size) bytes is more than a test may hold"
+    exit $skip
+  fi
   stand_use rb24ram "$(largest_size)" || fail "the driver did not start with Size $(largest_size)"
   stand_drop
 }
