@@ -33,39 +33,68 @@ struct held_device {
     bool held() const { return backend != nullptr; }
 };
 
+// Where reads go: to the device, or to the shadow in one of the layouts,
+// so that a read decides its whole path with one comparison. Every switch
+// on it lists each route and has no default, and shadow_route maps every
+// layout: a new layout is a compile error until it has its route, and a new
+// route one at each place that picks a path by it.
+enum class route : uint8_t { device, plain_shadow, mirrored_shadow, dual_shadow };
+
+inline constexpr route shadow_route(razaziz_layout layout) {
+    switch (layout) {
+    case RAZAZIZ_LAYOUT_PLAIN:
+        return route::plain_shadow;
+    case RAZAZIZ_LAYOUT_MIRRORED:
+        return route::mirrored_shadow;
+    case RAZAZIZ_LAYOUT_DUAL:
+        return route::dual_shadow;
+    }
+    return route::device;
+}
+
 struct sram_state {
-    char part_number[16] = RAZAZIZ_PART_NUMBER;
+    // What reads without the lock look at (core/shadow_sequence.h), in a
+    // cache line of its own, which only writers of the shadow and
+    // configuration change.
+    //
+    // The sequence of changes to the shadow and to the read route: odd
+    // while one is under way.
+    alignas(64) std::atomic<uint32_t> shadow_sequence{};
+    // Where reads go: the shadow only while the library is configured, its
+    // mode reads from the shadow and the shadow is loaded. Follows
+    // configured, mode and shadow_loaded, which change only through their
+    // setters in core/shadow_sequence.h.
+    std::atomic<route> read_route{route::device};
+    // The latest configuration succeeded and did not release. Stored with
+    // release order once the lock, the buffers and the sizes are in place;
+    // a call that loads it true (acquire order) finds them all.
+    std::atomic<bool> configured{};
+    access_mode mode{}; // decoded mode byte of the latest vem_sram_access
+    uint8_t *shadow{};  // device_size bytes: the shadow, byte i holding device byte i
+    uint32_t device_size{};
+    uint32_t logical_size{};
+    uint32_t usable_size{};
+    // Device offset: mirrored byte and word reads refuse at or above it.
+    // A registration moves it down while reads run.
+    std::atomic<uint32_t> guard_limit{};
+
+    alignas(64) char part_number[16] = RAZAZIZ_PART_NUMBER;
     char revision[8] = RAZAZIZ_REVISION;
 
     SRWLOCK setup = SRWLOCK_INIT; // the setup lock (core/setup_lock.h), ready before any call
     CRITICAL_SECTION lock{};      // re-entrant library lock, valid while lock_ready
-    held_device device{};         // the one device the library holds, if any
-    access_mode mode{};           // decoded mode byte of the latest vem_sram_access
-
-    // The latest configuration succeeded and did not release. Stored last,
-    // with release order, once the lock, the buffers and the sizes are in
-    // place; a call that loads it true (acquire order) finds them all.
-    std::atomic<bool> configured{};
+    uint32_t lock_depth{};        // entries of the library lock its holder has not left
+    bool
+        changing_under_lock{}; // the holder of the library lock opened a change (shadow_sequence.h)
+    held_device device{};      // the one device the library holds, if any
 
     bool released{};      // a release happened: open_link no longer loads the shadow
     bool link_open{};     // device is open and device_size is known
     bool lock_ready{};    // lock is initialised
     bool shadow_loaded{}; // shadow holds a completely loaded image of the device
 
-    // Where reads go: read_route_device, or the shadow in the layout
-    // read_route_of names. Follows mode and shadow_loaded, which change only
-    // through set_mode and set_shadow_loaded, so that a read decides its
-    // whole path with one comparison.
-    uint8_t read_route{};
-
     uint8_t *scratch{};    // scratch_size + staging_alignment bytes, from configuration to release
-    uint8_t *shadow{};     // device_size bytes: the shadow, byte i holding device byte i
     void *shadow_memory{}; // the heap block the shadow lies in, from its first page boundary
-
-    uint32_t guard_limit{}; // device offset: mirrored byte and word reads refuse at or above it
-    uint32_t device_size{};
-    uint32_t logical_size{};
-    uint32_t usable_size{};
 
     // The SAS area was registered for the single-bank layouts, for the
     // dual-bank layout (core/registration.h). Its base always follows the
@@ -77,33 +106,6 @@ struct sram_state {
 };
 
 extern sram_state state;
-
-// The values of sram_state::read_route. Zero, as the state starts, reads
-// from the device.
-inline constexpr uint8_t read_route_device = 0;
-inline constexpr uint8_t read_route_of(razaziz_layout layout) {
-    return static_cast<uint8_t>(layout + 1);
-}
-
-// Reads are served from the shadow when the mode reads from it and it is
-// loaded. The two setters below are the only writers of what read_route
-// follows.
-inline void settle_reads() {
-    state.read_route = !state.mode.reads_device && state.shadow_loaded
-                           ? read_route_of(state.mode.layout)
-                           : read_route_device;
-}
-
-inline void set_mode(const access_mode &mode) {
-    state.mode = mode;
-    settle_reads();
-}
-
-// Whether the shadow holds the device's bytes.
-inline void set_shadow_loaded(bool loaded) {
-    state.shadow_loaded = loaded;
-    settle_reads();
-}
 
 // Where scratch stages bytes that belong at a device offset: at the offset
 // within a cache line that the shadow holds them at, wherever the heap put

@@ -76,7 +76,7 @@ bool open_link() {
     }
     state.link_open = true;
     state.device_size = size;
-    state.guard_limit = size;
+    set_guard_limit(size);
     // A device of 0 bytes is open but holds nothing: the first open says so.
     if (state.mode.reads_device || state.released)
         return size != 0;
@@ -97,6 +97,7 @@ bool query_inventory(uint8_t (&reply)[rb24::inventory_reply_size]) {
 }
 
 bool load_shadow() {
+    const route_change change;
     set_shadow_loaded(false);
     if (state.shadow == nullptr && !allocate_shadow())
         return false;
@@ -107,11 +108,13 @@ bool load_shadow() {
     return true;
 }
 
+// Reads turn to the device before the shadow goes.
 void drop_shadow() {
+    const route_change change;
+    set_shadow_loaded(false);
     std::free(state.shadow_memory);
     state.shadow_memory = nullptr;
     state.shadow = nullptr;
-    set_shadow_loaded(false);
 }
 
 namespace {
@@ -154,10 +157,13 @@ bool write_whole(uint32_t device_offset, const void *src, uint32_t length) {
 // tells the device's bytes, and the library stops serving until it is
 // configured again.
 void reread_into_shadow(uint32_t device_offset, uint32_t length) {
-    if (!state.shadow_loaded || device_read(device_offset, state.shadow + device_offset, length))
+    if (!state.shadow_loaded)
+        return;
+    changing_shadow();
+    if (device_read(device_offset, state.shadow + device_offset, length))
         return;
     set_shadow_loaded(false);
-    state.configured.store(false, std::memory_order_relaxed);
+    set_configured(false);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/shadow_sequence.h"
 #include "core/state.h"
 #include "protocol/rb24_protocol.h"
 
@@ -38,11 +39,14 @@ bool load_shadow();
 void drop_shadow();
 
 // Copies into and out of the shadow at a device offset. No bounds test:
-// callers pass ranges inside the device. shadow_put does nothing while
-// there is no shadow. Inline, so that a copy of a fixed size is a load.
+// callers pass ranges inside the device. shadow_put, whose caller holds
+// the library lock, does nothing while there is no shadow. Inline, so that
+// a copy of a fixed size is a load.
 inline void shadow_put(uint32_t device_offset, uint32_t length, const void *src) {
-    if (state.shadow != nullptr && length != 0)
+    if (state.shadow != nullptr && length != 0) {
+        changing_shadow();
         std::memcpy(state.shadow + device_offset, src, length);
+    }
 }
 inline void shadow_get(uint32_t device_offset, void *dst, uint32_t length) {
     if (length != 0)
@@ -54,7 +58,7 @@ inline void shadow_get(uint32_t device_offset, void *dst, uint32_t length) {
 // the link, and it drops the shadow. Code is laid out for this case: a
 // read from the device costs far more than a jump anyway.
 inline bool reads_from_shadow() {
-    return __builtin_expect(state.read_route != read_route_device, 1);
+    return __builtin_expect(state.read_route.load(std::memory_order_relaxed) != route::device, 1);
 }
 
 // The engines' device access. Each opens the link first and fails when it
@@ -72,22 +76,29 @@ inline bool fetch(uint32_t device_offset, void *dst, uint32_t length) {
     return true;
 }
 
-// The same bytes as a pointer: into the shadow, or into staging after a
-// device read of length() bytes, which only a device read works out. Null
-// on failure.
-template <typename Length>
+// Where an engine that a read's route chose takes its bytes from: a read
+// without the lock never reaches the device, whatever the route says by
+// then, as its engines read from the shadow by their type.
+enum class source { shadow, device };
+
+// The bytes of the store at a device offset as a pointer: into the shadow,
+// or into staging after a device read of length() bytes, which only a
+// device read works out. Null on failure.
+template <source from, typename Length>
 inline const uint8_t *fetch_view_of(uint32_t device_offset, uint8_t *staging, Length length) {
-    if (reads_from_shadow()) {
+    if constexpr (from == source::shadow) {
         if (state.shadow == nullptr) // never: a loaded shadow is there
             __builtin_unreachable();
         return state.shadow + device_offset;
+    } else {
+        const uint32_t n = length();
+        return device_read(device_offset, staging, n) ? staging : nullptr;
     }
-    const uint32_t n = length();
-    return device_read(device_offset, staging, n) ? staging : nullptr;
 }
 
+template <source from>
 inline const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_t *staging) {
-    return fetch_view_of(device_offset, staging, [length] { return length; });
+    return fetch_view_of<from>(device_offset, staging, [length] { return length; });
 }
 
 // A read-back of written bytes: from the device, then into the shadow.
@@ -108,7 +119,8 @@ inline bool writes_through_shadow() {
 // To the device from src; the shadow takes the bytes once they are written.
 bool device_write(uint32_t device_offset, const void *src, uint32_t length);
 // To the device from the shadow's own bytes at device_offset, which the
-// caller put there (writes_through_shadow).
+// caller put there (writes_through_shadow) inside its change of the shadow
+// (changing_shadow).
 bool write_from_shadow(uint32_t device_offset, uint32_t length);
 
 } // namespace razaziz

@@ -6,6 +6,7 @@
 #include "core/library_lock.h"
 #include "core/range.h"
 #include "core/registration.h"
+#include "core/shadow_sequence.h"
 #include "core/state.h"
 #include "razaziz_layout.h"
 #include "setup/configure.h"
@@ -44,13 +45,14 @@ void register_sas_area() {
     sas_area area{};
     if (!area_of(state.mode.layout, area))
         return;
+    changing_shadow(); // the log emptied and the guard moved in one change
     register_area(state.mode.layout);
     // Empties the log: the count byte at area offset 0. The ordinary range
     // test lets the byte through only while the usable size still covers
     // the area, so a registration repeated after the sizes were computed
     // leaves the log alone and never writes into ordinary data.
     vem_sram_writebyte(area.start, 0);
-    state.guard_limit = state.device_size - RAZAZIZ_SAS_DEVICE_BYTES;
+    set_guard_limit(state.device_size - RAZAZIZ_SAS_DEVICE_BYTES);
 }
 
 } // namespace razaziz

@@ -9,6 +9,7 @@
 #include "core/access_mode.h"
 #include "core/registration.h"
 #include "core/setup_lock.h"
+#include "core/shadow_sequence.h"
 #include "core/state.h"
 #include "link/link.h"
 #include "razaziz_layout.h"
@@ -21,6 +22,8 @@ namespace {
 // this many bytes, and its bytes above are out of reach.
 constexpr uint32_t largest_store = static_cast<uint32_t>(INT32_MAX);
 
+// The library is no longer configured, so reads go to the device (and
+// refuse) before the shadow is freed.
 void release() {
     close_link();
     state.released = true;
@@ -68,7 +71,7 @@ bool configure_open_library() {
 } // namespace
 
 bool configure_library(uint32_t mode) {
-    state.configured.store(false, std::memory_order_relaxed);
+    set_configured(false); // reads turn to the device first: the mode and the shadow change below
     set_mode(decode_mode(mode)); // decides whether a first open loads the shadow
     if (!open_link())
         return false;

@@ -3,9 +3,9 @@
 // hold the setup lock (core/setup_lock.h).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "core/shadow_sequence.h"
 #include "core/state.h"
 
 namespace razaziz {
@@ -20,7 +20,7 @@ int32_t size_library();
 // Marks the library configured or not, after everything a configured
 // library holds is in place.
 inline void publish_configuration(bool configured) {
-    state.configured.store(configured, std::memory_order_release);
+    set_configured(configured);
 }
 
 // The configuring step of vem_sas_registration, safe from any thread: a

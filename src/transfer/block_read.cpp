@@ -18,7 +18,8 @@ namespace {
 // From the device, in spans that scratch can stage.
 uint32_t mirrored_device_read(const pieces &p, uint8_t *dst, uint32_t length, bool check) {
     const bool placed = for_each_span(p, [&](uint32_t begin, uint32_t end, uint32_t at) {
-        const uint8_t *dwords = fetch_view(at, dword_bytes * (end - begin), staging_for(at));
+        const uint8_t *dwords =
+            fetch_view<source::device>(at, dword_bytes * (end - begin), staging_for(at));
         return dwords != nullptr &&
                decode_pieces(p.span(begin, end), dwords, dst + p.source_of(begin), check);
     });
@@ -48,13 +49,14 @@ uint32_t block_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     return 0;
 }
 
-uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length) {
-    // From the shadow a clean bank B decides alone: its pass lays every byte
-    // over bank A's, so bank A's pass would change nothing. Behind a
-    // difference in bank B both passes run, and bank B's places again what
-    // it placed before.
-    if (reads_from_shadow() && mirrored_shadow_read(bank_b(offset), dst, length) == length)
-        return length;
+uint32_t dual_shadow_passes(uint32_t offset, uint8_t *dst, uint32_t length) {
+    mirrored_shadow_read(offset, dst, length);
+    return mirrored_shadow_read(bank_b(offset), dst, length);
+}
+
+uint32_t banks_from_device(uint32_t offset, uint8_t *dst, uint32_t length) {
+    if (razaziz_bank_count(state.mode.layout) == 1)
+        return block_read(offset, dst, length);
     block_read(offset, dst, length);
     return block_read(bank_b(offset), dst, length);
 }
@@ -64,9 +66,10 @@ uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length) {
 using namespace razaziz;
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_read(uint32_t offset, void *buffer, uint32_t length) {
-    return with_library_lock_on(buffer, length, [&]() -> int32_t {
-        if (range_exceeded(offset, length))
+    return with_shadow_or_lock_on(buffer, length, [&](route where) -> int32_t {
+        if (range_exceeded(offset, length) || length == 0)
             return 0;
-        return static_cast<int32_t>(read_banks(offset, static_cast<uint8_t *>(buffer), length));
+        return static_cast<int32_t>(
+            routed_read(where, offset, static_cast<uint8_t *>(buffer), length));
     });
 }

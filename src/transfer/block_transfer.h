@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/address_map.h"
 #include "core/state.h"
 #include "link/link.h"
 #include "razaziz_layout.h"
@@ -41,27 +42,45 @@ inline uint32_t plain_read(uint32_t offset, uint8_t *dst, uint32_t length) {
     return fetch(offset, dst, length) ? length : 0;
 }
 
-// Both banks of the dual-bank layout: read_banks's pass for that layout.
-uint32_t dual_read(uint32_t offset, uint8_t *dst, uint32_t length);
+// Both banks of the dual-bank layout from the shadow behind a difference in
+// bank B: bank A's pass, then bank B's, which places again what it placed
+// before and decides the result.
+uint32_t dual_shadow_passes(uint32_t offset, uint8_t *dst, uint32_t length);
 
-// Every bank of the layout at the same logical offset. A read lays bank B's
-// bytes over bank A's without comparing them, and bank B's pass decides the
-// result. Inline, so that a read from the shadow is the caller's copy or
-// decoding and nothing more.
+// Every bank of the layout from the device, bank A first.
+uint32_t banks_from_device(uint32_t offset, uint8_t *dst, uint32_t length);
+
+// Every bank of the layout at the same logical offset, by the route, for a
+// range of length >= 1. A read lays bank B's bytes over bank A's without
+// comparing them, and bank B's pass decides the result; from the shadow a
+// clean bank B decides alone, since bank A's pass would change nothing.
+// The shadow's routes read the shadow alone, whatever the route is by
+// then, as a read without the lock needs. Inline, so that a read from the
+// shadow is the caller's copy or decoding and nothing more.
+[[gnu::always_inline]] inline uint32_t routed_read(route where, uint32_t offset, uint8_t *dst,
+                                                   uint32_t length) {
+    switch (where) {
+    case route::plain_shadow:
+        shadow_get(offset, dst, length);
+        return length;
+    case route::mirrored_shadow:
+        return mirrored_shadow_read(offset, dst, length);
+    case route::dual_shadow:
+        if (mirrored_shadow_read(bank_b(offset), dst, length) == length)
+            return length;
+        return dual_shadow_passes(offset, dst, length);
+    case route::device:
+        return banks_from_device(offset, dst, length);
+    }
+    __builtin_unreachable(); // every route returns above
+}
+
+// The same by the route as it stands, for callers that hold the library
+// lock; 0 for length 0.
 inline uint32_t read_banks(uint32_t offset, uint8_t *dst, uint32_t length) {
     if (length == 0)
         return 0;
-    switch (state.read_route) {
-    case read_route_of(RAZAZIZ_LAYOUT_PLAIN):
-        return plain_read(offset, dst, length);
-    case read_route_of(RAZAZIZ_LAYOUT_MIRRORED):
-        return mirrored_shadow_read(offset, dst, length);
-    case read_route_of(RAZAZIZ_LAYOUT_DUAL):
-        return dual_read(offset, dst, length);
-    default: // from the device
-        return state.mode.layout == RAZAZIZ_LAYOUT_DUAL ? dual_read(offset, dst, length)
-                                                        : block_read(offset, dst, length);
-    }
+    return routed_read(state.read_route.load(std::memory_order_relaxed), offset, dst, length);
 }
 
 // A write stores every bank whatever an earlier pass returned, and returns

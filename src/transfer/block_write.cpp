@@ -38,6 +38,7 @@ bool write_edge(uint32_t device_offset, uint32_t odd, uint8_t value, uint8_t (&e
 // costs no pass of its own, else into staging.
 bool write_words(uint32_t at, const uint8_t *src, uint32_t n) {
     if (writes_through_shadow()) {
+        changing_shadow();
         encode_words(src, state.shadow + at, n);
         return write_from_shadow(at, dword_bytes * n);
     }
