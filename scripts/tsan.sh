@@ -13,5 +13,5 @@ echo "== tsan"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target razaziz_tests file_device_tests -- --quiet
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
-./build-tsan/tests/razaziz_tests --gtest_filter='first_calls.*:*shared_store.*:concurrency.*'
+./build-tsan/tests/razaziz_tests --gtest_filter='first_calls.*:*shared_store.*:concurrency.*:*torn_reads.*:reading_rounds.*'
 ./build-tsan/tests/file_device/file_device_tests --gtest_filter='Kinds/*:Setups/*:host_signals.*' --gtest_brief=1
