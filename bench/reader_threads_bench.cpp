@@ -11,10 +11,14 @@
 //                               calls/s, and the latency of one read, p50
 //                               and p99 over every read of the readers
 //
-// Goals (the figures of the same program on the build before reads took no
-// lock are "before"): readers:4/writer:paced reads/s >= 20x before, its
-// writer calls/s >= before; readers:4/writer:flat_out p99 <= 2x before.
-// Each figure is the median of 3 rounds. Threads are pinned: the writer to
+// Each figure is taken twice in the same run: through the library as it
+// is, and as reads were before they took no lock, every read and write
+// inside one lock pair of one shared lock of the library's kind (the
+// reference, "locked"). Goals: readers:4/writer:paced reads/s >= 20x the
+// reference's, its writer's calls/s >= the reference's;
+// readers:4/writer:flat_out p99 <= 2x the reference's. The same program on
+// the build before reads took no lock measures that build's figures as
+// they were. Each figure is the median of 3 rounds. Threads are pinned: the writer to
 // the first core of --cores (default: the last core), the readers to the
 // next ones in turn (default: the cores below it).
 //
@@ -31,9 +35,11 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <x86intrin.h>
 
+#include "platform/posix/windows_api.h"
 #include "ratio.h"
 #include "razaziz.h"
 #include "rb24sim.h"
@@ -46,6 +52,19 @@ constexpr uint32_t write_at = 0x10000;
 constexpr size_t max_samples = 1 << 21; // latencies kept per reader
 
 enum class writer_kind { none, paced, flat_out };
+
+// The reference's shared lock, around each call while `locked`.
+CRITICAL_SECTION reference_lock;
+
+template <typename Call> void call(bool locked, Call &&c) {
+    if (!locked) {
+        c();
+        return;
+    }
+    EnterCriticalSection(&reference_lock);
+    c();
+    LeaveCriticalSection(&reference_lock);
+}
 
 struct plan {
     double seconds = 0.3; // one round
@@ -75,8 +94,8 @@ struct round_result {
     double p99_ns = 0;
 };
 
-round_result run_round(int readers, writer_kind writer, bool timed_reads, const plan &p,
-                       double tick_ns) {
+round_result run_round(int readers, writer_kind writer, bool timed_reads, bool locked,
+                       const plan &p, double tick_ns) {
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::atomic<int> ready{0};
@@ -98,10 +117,10 @@ round_result run_round(int readers, writer_kind writer, bool timed_reads, const 
             while (!stop.load(std::memory_order_relaxed)) {
                 if (timed_reads && mine.size() < max_samples) {
                     const uint64_t t0 = __rdtsc();
-                    bench::keep(vem_sram_readdword(offset));
+                    call(locked, [&] { bench::keep(vem_sram_readdword(offset)); });
                     mine.push_back(static_cast<uint32_t>(__rdtsc() - t0));
                 } else {
-                    bench::keep(vem_sram_readdword(offset));
+                    call(locked, [&] { bench::keep(vem_sram_readdword(offset)); });
                 }
                 offset = (offset + 4) % read_range;
                 ++n;
@@ -123,8 +142,10 @@ round_result run_round(int readers, writer_kind writer, bool timed_reads, const 
                     while (bench::now_seconds() < next) {
                     }
                 }
-                vem_sram_writedword(write_at + 4 * static_cast<uint32_t>(n % 1024),
-                                    static_cast<uint32_t>(n));
+                call(locked, [&] {
+                    vem_sram_writedword(write_at + 4 * static_cast<uint32_t>(n % 1024),
+                                        static_cast<uint32_t>(n));
+                });
                 ++n;
             }
             writes = n;
@@ -167,11 +188,11 @@ round_result run_round(int readers, writer_kind writer, bool timed_reads, const 
 }
 
 // The median of 3 rounds, figure by figure.
-round_result median_of_rounds(int readers, writer_kind writer, bool timed, const plan &p,
-                              double tick_ns) {
+round_result median_of_rounds(int readers, writer_kind writer, bool timed, bool locked,
+                              const plan &p, double tick_ns) {
     std::vector<double> reads, writes, p50, p99;
     for (int round = 0; round < 3; ++round) {
-        const round_result r = run_round(readers, writer, timed, p, tick_ns);
+        const round_result r = run_round(readers, writer, timed, locked, p, tick_ns);
         reads.push_back(r.reads_per_s);
         writes.push_back(r.writes_per_s);
         p50.push_back(r.p50_ns);
@@ -211,19 +232,30 @@ int main(int argc, char **argv) {
         return 1;
     }
     const double tick_ns = ns_per_tick();
+    InitializeCriticalSection(&reference_lock);
+    // Each line: the library's figures, then the reference's (locked_...).
+    auto both = [&](int readers, writer_kind writer, bool timed) {
+        return std::make_pair(median_of_rounds(readers, writer, timed, false, p, tick_ns),
+                              median_of_rounds(readers, writer, timed, true, p, tick_ns));
+    };
     for (const int readers : {1, 2, 4}) {
-        const round_result r = median_of_rounds(readers, writer_kind::none, false, p, tick_ns);
-        std::printf("readers:%d reads_per_s %.4g\n", readers, r.reads_per_s);
+        const auto [r, ref] = both(readers, writer_kind::none, false);
+        std::printf("readers:%d reads_per_s %.4g locked_reads_per_s %.4g\n", readers, r.reads_per_s,
+                    ref.reads_per_s);
     }
     for (const int readers : {1, 2, 4}) {
-        const round_result r = median_of_rounds(readers, writer_kind::paced, false, p, tick_ns);
-        std::printf("readers:%d/writer:paced reads_per_s %.4g writer_calls_per_s %.4g\n", readers,
-                    r.reads_per_s, r.writes_per_s);
+        const auto [r, ref] = both(readers, writer_kind::paced, false);
+        std::printf("readers:%d/writer:paced reads_per_s %.4g writer_calls_per_s %.4g "
+                    "locked_reads_per_s %.4g locked_writer_calls_per_s %.4g\n",
+                    readers, r.reads_per_s, r.writes_per_s, ref.reads_per_s, ref.writes_per_s);
     }
-    const round_result r = median_of_rounds(4, writer_kind::flat_out, true, p, tick_ns);
+    const auto [r, ref] = both(4, writer_kind::flat_out, true);
     std::printf("readers:4/writer:flat_out reads_per_s %.4g writer_calls_per_s %.4g p50_ns %.1f "
-                "p99_ns %.1f\n",
-                r.reads_per_s, r.writes_per_s, r.p50_ns, r.p99_ns);
+                "p99_ns %.1f locked_reads_per_s %.4g locked_writer_calls_per_s %.4g "
+                "locked_p50_ns %.1f locked_p99_ns %.1f\n",
+                r.reads_per_s, r.writes_per_s, r.p50_ns, r.p99_ns, ref.reads_per_s,
+                ref.writes_per_s, ref.p50_ns, ref.p99_ns);
+    DeleteCriticalSection(&reference_lock);
     vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE);
     return 0;
 }

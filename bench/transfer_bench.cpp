@@ -12,6 +12,7 @@
 //   plain_read/n      plain read from the shadow       x memcpy(n) + one lock pair
 //   small_read/l/n    short read from the shadow       x one lock pair + memcpy of the
 //                     (layout l: 0 plain, 1 mirrored)    n or 2n bytes the read takes in
+//   short_read/l/n    the same                         x one lock pair
 //
 // Every buffer starts on a page boundary, as the shadow does, every range
 // at offset 0, and a reference copies into the library's own buffer where
@@ -145,7 +146,8 @@ template <typename Read> double scalar_ratio(Read read_at) {
 void scalar_read(benchmark::State &state) {
     const uint32_t modes[] = {0, SRAM_MODE_MIRROR, SRAM_MODE_DUAL};
     configure(modes[state.range(0)]);
-    const double goals[] = {1.2, 1.2, 1.4};
+    // Reads from the shadow take no lock (the dual-bank layout compares two banks).
+    const double goals[] = {0.6, 0.6, 0.8};
     InitializeCriticalSection(&reference_lock);
     for (auto _ : state) {
         double ratio = 0;
@@ -199,6 +201,21 @@ void small_read(benchmark::State &state) {
                mirrored ? 1.5 : 1.3);
 }
 
+// The same reads against the lock pair alone, which they no longer take.
+void short_read(benchmark::State &state) {
+    const bool mirrored = state.range(0) == 1;
+    const auto n = static_cast<uint32_t>(state.range(1));
+    configure(mirrored ? SRAM_MODE_MIRROR : 0);
+    InitializeCriticalSection(&reference_lock);
+    bench::placed_buffer buffer(n, 0);
+    for (auto _ : state)
+        report(state,
+               bench::median_ratio(
+                   lock_pair, [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); }, plan),
+               mirrored && n == 256 ? 1.5 : 1.0);
+    DeleteCriticalSection(&reference_lock);
+}
+
 // 4K, 64K, 1M and 16M logical bytes.
 benchmark::internal::Benchmark *sizes(benchmark::internal::Benchmark *b, int64_t from = 4096) {
     for (int64_t n = 4096; n <= (16 << 20); n *= 16)
@@ -219,6 +236,13 @@ BENCHMARK(scalar_read)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(plain_read)->Apply([](auto *b) { sizes(b); });
 BENCHMARK(small_read)
+    ->Args({0, 64})
+    ->Args({1, 64})
+    ->Args({1, 256})
+    ->ArgNames({"layout", "bytes"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(short_read)
     ->Args({0, 64})
     ->Args({1, 64})
     ->Args({1, 256})

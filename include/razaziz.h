@@ -45,10 +45,15 @@
  *     progress. That holds for a release and the configuration after it
  *     too; a call that overlaps them may meet a deleted lock or buffer.
  *   - All other functions may be called from several threads at once, also
- *     on a library that is not configured yet. The ones marked "locks" hold
- *     one re-entrant library lock for all of their work;
- *     vem_sram_inventory and sram_validation_res take none on a configured
- *     library. The first open of the device (by vem_sram_inventory) and the
+ *     on a library that is not configured yet, and each call is atomic
+ *     against every other: it finds the store as it was before or after
+ *     another call, never part of one. The ones marked "locks" hold one
+ *     re-entrant library lock for all of their work, with one exception:
+ *     vem_sram_read and the scalar reads, while the shadow serves them,
+ *     read it without the lock between the changes that writers (which
+ *     lock) make to it, and lock only after a few attempts that met a
+ *     change; from the device they lock. vem_sram_inventory and
+ *     sram_validation_res take no lock on a configured library. The first open of the device (by vem_sram_inventory) and the
  *     configuration that vem_sas_registration makes itself run once, under
  *     a lock that exists before any call, whichever thread comes first: the
  *     device is opened once, one handle is held, and a call that overlaps
@@ -218,10 +223,11 @@ RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_size(void);
 /** Reads length bytes at a logical offset into buffer. In the mirrored
  * layouts a word whose copies differ fails the read (unless
  * SRAM_MODE_NOCHECK); the bytes before it are placed. In the dual-bank
- * layout both banks are read and bank B's bytes and result count. Locks.
+ * layout both banks are read and bank B's bytes and result count. Locks,
+ * but not while the shadow serves it (see the calling order).
  * @param[in]  offset  logical offset of the first byte
- * @param[out] buffer  length bytes; after a failure it may hold part of the
- *                     range, after a refusal it is untouched
+ * @param[out] buffer  length bytes; after a failure it may hold any bytes of
+ *                     the range, after a refusal it is untouched
  * @param[in]  length  bytes to read
  * @return length, or 0 on refusal (offset + length beyond the usable size,
  *         length 0, buffer NULL) or failure.
@@ -248,7 +254,8 @@ RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write(uint32_t offset, const void *buf
  * @{ */
 /** One value at a logical offset: a byte, a 16-bit word or a 32-bit
  * double-word. A double-word at an odd offset fails in the mirrored
- * layouts. Each locks.
+ * layouts. Each locks, but not while the shadow serves it (see the calling
+ * order).
  * @param[in] offset  logical offset of the value's first byte
  * @return the value; 0 when the range is refused; on failure (device error,
  *         copies that differ, banks that differ, a guarded offset in the

@@ -62,12 +62,20 @@ static inline void razaziz_store_le32(uint8_t *p, uint32_t value) {
 
 /* Every function here that depends on the layout switches on it without a
  * default, so a new layout is a compile warning (an error in our builds) at
- * each of them. Places the compiler cannot reach keep the same facts and
- * change with a new layout too: the tests' layout model
- * (tests/support/sram_fixture.cpp, tests/transfer/transfer_support.h and
- * the picture in tests/sramctl/sramctl_case.h), the mode bits of the Python
- * package (python/razaziz/mode.py), the pictures of docs/device-layout.md,
- * and the fuzz target's device model (fuzz/device_bytes.h). */
+ * each of them, and so does every place in the library and in sramctl that
+ * chooses by the layout (the library's read route among them, which the
+ * layout maps to by a switch). Places the compiler cannot reach keep the
+ * same facts and change with a new layout too: the mode bits that choose a
+ * layout (razaziz_layout_of here, sramctl's mode names and layout bits in
+ * tools/sramctl/mode_names.cpp), the tests' layout models
+ * (tests/support/sram_fixture.cpp, tests/transfer/transfer_support.h,
+ * tests/regions/layout_model.h, the picture in tests/sramctl/sramctl_case.h)
+ * and their lists of layouts (tests/threads/, tests/transfer/, the C
+ * facts in tests/sramctl/layout_facts_check.c), the mode bits of the Python
+ * package (python/razaziz/mode.py), the benchmarks' layouts
+ * (bench/transfer_bench.cpp, bench/instruction_counts.cpp), the pictures of
+ * docs/device-layout.md, and the fuzz target's device model
+ * (fuzz/device_bytes.h). */
 enum razaziz_layout {
     RAZAZIZ_LAYOUT_PLAIN,    /* one device byte per logical byte */
     RAZAZIZ_LAYOUT_MIRRORED, /* every word twice in one device double-word */

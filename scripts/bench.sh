@@ -43,6 +43,12 @@ for program in transfer_bench mirror_codec_bench device_file_bench; do
   "${pin[@]}" "build-bench/bench/$program" "${quick[@]}" --benchmark_format=json \
     --benchmark_out="$results/$program.json" --benchmark_out_format=json >/dev/null 2>&1
 done
+# Reader threads: the writer on the bench core, the readers on the 4 below it
+# (READER_CORES, a comma-separated list, to choose others).
+reader_cores=${READER_CORES:-$((core - 4)),$((core - 3)),$((core - 2)),$((core - 1))}
+echo "   reader threads (writer on core $core, readers on $reader_cores)"
+build-bench/bench/reader_threads_bench "${quick[@]}" --cores "$core,$reader_cores" \
+  >"$results/reader_threads.txt"
 echo "   sramctl info on a 512 MiB image"
 "${pin[@]}" build-bench/bench/image_load_bench build-release/tools/sramctl/sramctl "${quick[@]}" \
   >"$results/image_load.txt"
@@ -150,12 +156,22 @@ rows.append(("scalar reads from the shadow (byte to dword), x one lock pair of t
              " / ".join(f"{lo:.2f}-{hi:.2f}" for _, lo, hi, _ in scalar),
              " / ".join(f"<= {g:g}" for _, _, _, g in scalar),
              verdict([(hi, g) for _, _, hi, g in scalar])))
+short = [timed[f"short_read/layout:{l}/bytes:{n}"] for l, n in ((1, 64), (1, 256), (0, 64))]
+row("short reads from the shadow, x one lock pair: mirrored 64 B / mirrored 256 B / plain 64 B",
+    [(r["ratio"], r["goal"]) for r in short])
 row("plain block read from the shadow, x (memcpy(n) + one lock pair), 4K / 64K / 1M / 16M",
     sized("plain_read", all_sizes))
 host = [timed[f"mirrored_read/{n}"]["ratio"] for n in (4096, 65536, 1 << 20)]
 wine = [dll[f"dll_mirrored_read/{n}"] for n in (4096, 65536, 1 << 20)]
 rows.append(("razaziz.dll under wine, mirrored read from the shadow, x memcpy(2n), 4K / 64K / 1M "
              "(host build's ratio)",
+             " / ".join(f"{w:.2f} ({h:.2f})" for w, h in zip(wine, host)),
+             "within 1.5x of the host's: <= " + " / ".join(f"{1.5 * h:.2f}" for h in host),
+             verdict([(w, 1.5 * h) for w, h in zip(wine, host)])))
+host = [timed["scalar_read/layout:1/width:4"]["ratio"], timed["short_read/layout:1/bytes:64"]["ratio"]]
+wine = [dll["dll_scalar_read"], dll["dll_short_read/64"]]
+rows.append(("razaziz.dll under wine, mirrored reads without the lock, x one lock pair: dword / "
+             "64 B (host build's ratio)",
              " / ".join(f"{w:.2f} ({h:.2f})" for w, h in zip(wine, host)),
              "within 1.5x of the host's: <= " + " / ".join(f"{1.5 * h:.2f}" for h in host),
              verdict([(w, 1.5 * h) for w, h in zip(wine, host)])))
@@ -167,6 +183,40 @@ row("same, peak resident memory of sramctl, x the image's size (the largest of t
 
 print(f"\nSpeed goals (pinned to core {core}; ratios are medians of {rounds} of reference, "
       f"library, reference; the library chose the {chosen} kernel)\n")
+print("| what | ratio | goal | met |")
+print("|---|---|---|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+
+# Reader threads (reader_threads_bench.cpp): the library's figures over the
+# reference's, whose every call takes one lock pair of one shared lock.
+threads = {}
+with open(f"{results}/reader_threads.txt") as f:
+    for line in f:
+        name, *pairs = line.split()
+        threads[name] = {k: float(v) for k, v in zip(pairs[::2], pairs[1::2])}
+paced, flat = threads["readers:4/writer:paced"], threads["readers:4/writer:flat_out"]
+rows = []
+for what, value, goal, at_least in (
+        ("4 readers beside a writer making one write per microsecond, reads/s x the reference's",
+         paced["reads_per_s"] / paced["locked_reads_per_s"], 20, True),
+        ("same, the writer's calls/s x the reference's",
+         paced["writer_calls_per_s"] / paced["locked_writer_calls_per_s"], 1, True),
+        ("p99 latency of a read beside a writer running flat out, x the reference's "
+         f"({flat['p99_ns']:.0f} / {flat['locked_p99_ns']:.0f} ns)",
+         flat["p99_ns"] / flat["locked_p99_ns"], 2, False)):
+    met = value >= goal if at_least else value <= goal
+    rows.append((what, f"{value:.2f}", (">= " if at_least else "<= ") + f"{goal:g}",
+                 "yes" if met else "NO"))
+for readers in (1, 2, 4):
+    alone, beside = threads[f"readers:{readers}"], threads[f"readers:{readers}/writer:paced"]
+    rows.append((f"{readers} reader(s), reads/s alone / beside the paced writer (the reference's)",
+                 f"{alone['reads_per_s']:.3g} / {beside['reads_per_s']:.3g} "
+                 f"({alone['locked_reads_per_s']:.3g} / {beside['locked_reads_per_s']:.3g})",
+                 "no goal", ""))
+
+print(f"\nReader threads (the writer on core {core}; the reference takes one lock pair of one "
+      "shared lock around every call, as reads did before they took none)\n")
 print("| what | ratio | goal | met |")
 print("|---|---|---|---|")
 for r in rows:
