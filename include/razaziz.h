@@ -49,10 +49,11 @@
  *     against every other: it finds the store as it was before or after
  *     another call, never part of one. The ones marked "locks" hold one
  *     re-entrant library lock for all of their work, with one exception:
- *     vem_sram_read and the scalar reads, while the shadow serves them,
- *     read it without the lock between the changes that writers (which
- *     lock) make to it, and lock only after a few attempts that met a
- *     change; from the device they lock. vem_sram_inventory and
+ *     the reads (vem_sram_read, the scalar reads, vem_sram_read_SAS and
+ *     vem_sram_read_res), while the shadow serves them, read it without
+ *     the lock between the changes that writers (which lock) make to it,
+ *     and lock only after a few attempts that met a change; from the
+ *     device they lock. vem_sram_inventory and
  *     sram_validation_res take no lock on a configured library. The first open of the device (by vem_sram_inventory) and the
  *     configuration that vem_sas_registration makes itself run once, under
  *     a lock that exists before any call, whichever thread comes first: the
@@ -308,7 +309,7 @@ RAZAZIZ_API uint8_t RAZAZIZ_CALL vem_sram_writeexception(uint32_t code);
 
 /** Reads bytes at an area offset of the SAS area: 4096 bytes in the plain
  * layout, 2048 in the mirrored and dual-bank layouts (in both banks there).
- * Locks.
+ * Locks, but not while the shadow serves it (see the calling order).
  * @param[in]  offset  area offset of the first byte
  * @param[out] buffer  length bytes
  * @param[in]  length  bytes to read
@@ -337,7 +338,8 @@ RAZAZIZ_API int32_t RAZAZIZ_CALL vem_sram_write_SAS(uint32_t offset, const void 
 RAZAZIZ_API int32_t RAZAZIZ_CALL vem_res_mem_registration(void);
 
 /** Reads bytes at a block offset of the reserved block, which starts 4096
- * bytes below the usable size and ends at the logical size. Locks.
+ * bytes below the usable size and ends at the logical size. Locks, but not
+ * while the shadow serves it (see the calling order).
  * @param[in]  offset  block offset of the first byte
  * @param[out] buffer  length bytes
  * @param[in]  length  bytes to read

@@ -100,9 +100,10 @@ struct sram_state {
     // dual-bank layout (core/registration.h). Its base always follows the
     // device now open: the top of the device (of each bank), so that it
     // never lands in ordinary data of a device opened after the
-    // registration.
-    bool sas_registered{};
-    bool sas_dual_registered{};
+    // registration. Registrations set them under the library lock while
+    // reads of the area without the lock look at them.
+    std::atomic<bool> sas_registered{};
+    std::atomic<bool> sas_dual_registered{};
 };
 
 extern sram_state state;

@@ -15,14 +15,13 @@ using namespace razaziz;
 
 namespace {
 
-template <typename Transfer>
-int32_t block_transfer(uint32_t offset, const void *buffer, uint32_t length, Transfer move) {
-    return with_library_lock_on(buffer, length, [&]() -> int32_t {
-        const int64_t start = razaziz_reserved_block_start(state.usable_size) + offset;
-        if (start < 0 || exceeds(static_cast<uint64_t>(start), length, state.logical_size))
-            return 0;
-        return static_cast<int32_t>(move(static_cast<uint32_t>(start)));
-    });
+// The logical offset of a block range; false when the range leaves the block.
+bool block_range(uint32_t offset, uint32_t length, uint32_t &at) {
+    const int64_t start = razaziz_reserved_block_start(state.usable_size) + offset;
+    if (start < 0 || exceeds(static_cast<uint64_t>(start), length, state.logical_size))
+        return false;
+    at = static_cast<uint32_t>(start);
+    return true;
 }
 
 } // namespace
@@ -31,16 +30,23 @@ extern "C" int32_t RAZAZIZ_CALL sram_validation_res(uint32_t offset, uint32_t le
     return with_settled_setup([&] { return exceeds(offset, length, state.logical_size) ? 1 : 0; });
 }
 
+// Without the lock while the shadow serves it, like vem_sram_read.
 extern "C" int32_t RAZAZIZ_CALL vem_sram_read_res(uint32_t offset, void *buffer, uint32_t length) {
-    return block_transfer(offset, buffer, length, [&](uint32_t at) {
-        return read_banks(at, static_cast<uint8_t *>(buffer), length);
+    return with_shadow_or_lock_on(buffer, length, [&](route where) -> int32_t {
+        uint32_t at = 0;
+        if (!block_range(offset, length, at) || length == 0)
+            return 0;
+        return static_cast<int32_t>(routed_read(where, at, static_cast<uint8_t *>(buffer), length));
     });
 }
 
 extern "C" int32_t RAZAZIZ_CALL vem_sram_write_res(uint32_t offset, const void *buffer,
                                                    uint32_t length) {
-    return block_transfer(offset, buffer, length, [&](uint32_t at) {
-        return write_banks(at, static_cast<const uint8_t *>(buffer), length);
+    return with_library_lock_on(buffer, length, [&]() -> int32_t {
+        uint32_t at = 0;
+        if (!block_range(offset, length, at))
+            return 0;
+        return static_cast<int32_t>(write_banks(at, static_cast<const uint8_t *>(buffer), length));
     });
 }
 

@@ -67,9 +67,14 @@ extern "C" int32_t RAZAZIZ_CALL vem_sas_registration(void) {
     });
 }
 
+// Without the lock while the shadow serves it, like vem_sram_read.
 extern "C" int32_t RAZAZIZ_CALL vem_sram_read_SAS(uint32_t offset, void *buffer, uint32_t length) {
-    return area_transfer(offset, buffer, length, [&](uint32_t at) {
-        return read_banks(at, static_cast<uint8_t *>(buffer), length);
+    return with_shadow_or_lock_on(buffer, length, [&](route where) -> int32_t {
+        sas_area area{};
+        if (!current_sas_area(area) || exceeds(offset, length, area.size) || length == 0)
+            return 0;
+        return static_cast<int32_t>(
+            routed_read(where, area.start + offset, static_cast<uint8_t *>(buffer), length));
     });
 }
 
