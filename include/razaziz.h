@@ -53,13 +53,14 @@
  *     vem_sram_read_res), while the shadow serves them, read it without
  *     the lock between the changes that writers (which lock) make to it,
  *     and lock only after a few attempts that met a change; from the
- *     device they lock. vem_sram_inventory and
- *     sram_validation_res take no lock on a configured library. The first open of the device (by vem_sram_inventory) and the
- *     configuration that vem_sas_registration makes itself run once, under
- *     a lock that exists before any call, whichever thread comes first: the
- *     device is opened once, one handle is held, and a call that overlaps
- *     them finds the library either not configured (and refuses, as the
- *     first rule says) or configured completely.
+ *     device they lock. vem_sram_inventory and sram_validation_res take
+ *     no lock on a configured library. The first open of the device (by
+ *     vem_sram_inventory) and the configuration that vem_sas_registration
+ *     makes itself run once, under a lock that exists before any call,
+ *     whichever thread comes first: the device is opened once, one handle
+ *     is held, and a call that overlaps them finds the library either not
+ *     configured (and refuses, as the first rule says) or configured
+ *     completely.
  *
  * Layouts (chosen by the mode byte)
  *   plain     one device byte per logical byte.
