@@ -13,6 +13,7 @@ done
 for program in mirror_codec_bench transfer_bench device_file_bench; do
   "./build-bench/bench/$program" --quick >/dev/null
 done
+./build-bench/bench/reader_threads_bench --quick >/dev/null
 ./build-bench/bench/instruction_counts read >/dev/null
 # sramctl info on a small image, with the gcc preset's sramctl (configured
 # here where it is missing; test.sh's gcc stage has built it already).

@@ -43,9 +43,12 @@ for program in transfer_bench mirror_codec_bench device_file_bench; do
   "${pin[@]}" "build-bench/bench/$program" "${quick[@]}" --benchmark_format=json \
     --benchmark_out="$results/$program.json" --benchmark_out_format=json >/dev/null 2>&1
 done
-# Reader threads: the writer on the bench core, the readers on the 4 below it
-# (READER_CORES, a comma-separated list, to choose others).
-reader_cores=${READER_CORES:-$((core - 4)),$((core - 3)),$((core - 2)),$((core - 1))}
+# Reader threads: the writer on the bench core, the readers on the 4 below it,
+# round the machine's cores (READER_CORES, a comma-separated list, to choose
+# others).
+cores=$(nproc)
+below() { echo $(((core - $1 + 4 * cores) % cores)); }
+reader_cores=${READER_CORES:-$(below 4),$(below 3),$(below 2),$(below 1)}
 echo "   reader threads (writer on core $core, readers on $reader_cores)"
 build-bench/bench/reader_threads_bench "${quick[@]}" --cores "$core,$reader_cores" \
   >"$results/reader_threads.txt"
