@@ -21,18 +21,21 @@
 // are only ever made under the lock. After a bounded number of attempts,
 // and whenever the route leads to the device, the caller takes the lock.
 //
-// The shadow's bytes are written by the vector kernels of block writes and
-// by the device's reads into it, neither of which can store atomically at
-// their speed, so a reader's copy may race with them. The race is confined
-// to read_without_lock's attempt, whose result is thrown away unless the
-// sequence validates: in the memory model of C++ this is a data race, which
-// the compiler cannot exploit here, since the copying happens in code that
-// it sees only as ordinary loads of memory it does not otherwise know (the
-// kernels are reached through a table of function pointers); the hardware
-// guarantees a torn value at worst, which the sequence discards. Under
+// Why the attempt's copy is not atomic loads of the shadow's words: the
+// shadow's bytes are stored by the vector kernels of block writes and by the
+// device's reads into it, neither of which can store atomically at their
+// speed, and atomic loads would keep block reads from the vector kernels
+// too. So the race is confined instead, to read_without_lock's attempt,
+// whose result is thrown away unless the sequence validates it. In C++'s
+// memory model it is a data race; in practice it can do no more than give a
+// torn value (as in the Linux kernel's sequence counts): the loaded bytes
+// flow only into the result (a decoding may stop early at copies that
+// differ), never into an address, the block copies run in kernels the
+// compiler reaches through a table of function pointers, and the fences keep
+// every load of the attempt between the two loads of the sequence. Under
 // ThreadSanitizer the attempt's plain accesses are ignored (its atomics and
-// everything outside it are still checked): it would otherwise report every
-// validated race.
+// everything outside it are still checked), since it would otherwise report
+// each discarded race.
 //
 // Release and reconfiguration: every configuration turns the route to the
 // device before it changes the mode, the shadow or its buffer, and to the
