@@ -39,7 +39,7 @@
 #include <vector>
 #include <x86intrin.h>
 
-#include "platform/posix/windows_api.h"
+#include "platform/win32_on_posix/windows_api.h"
 #include "ratio.h"
 #include "razaziz.h"
 #include "rb24sim.h"
