@@ -2,7 +2,8 @@
 # Builds the library and its tests under ThreadSanitizer (the tsan preset,
 # build-tsan) and runs the cases whose calls come from several threads at
 # once: the first calls of a fresh library, one library shared by several
-# threads in every layout, and the device file's faults met by several
+# threads in every layout, reads without the lock beside a writer (across
+# reconfigurations, releases and a power cut), and the device file's faults met by several
 # threads (whose guarded mapped copies jump out of a SIGBUS handler), and
 # host programs with signal setups of their own around those copies. Any
 # report of a race fails the run.
