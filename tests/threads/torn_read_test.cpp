@@ -35,10 +35,12 @@ void PrintTo(const torn_case &c, std::ostream *out) {
 
 class torn_reads : public sram_test, public ::testing::WithParamInterface<torn_case> {};
 
-// One write of the writer's nth value.
+// One write of the writer's nth value. Double-words skip 0xFFFFFFFF, which
+// a read returns as its failure value: a writer far ahead of slow readers
+// reaches it.
 bool write_value(const razaziz_api &s, const torn_case &c, uint32_t n, bytes &block) {
     if (!c.block)
-        return s.vem_sram_writedword(c.offset, (n & 0xFFFF) * 0x10001u) == 0;
+        return s.vem_sram_writedword(c.offset, (n % 0xFFFF) * 0x10001u) == 0;
     std::fill(block.begin(), block.end(), static_cast<uint8_t>(n));
     const auto write = c.where == region::sas        ? s.vem_sram_write_SAS
                        : c.where == region::reserved ? s.vem_sram_write_res
