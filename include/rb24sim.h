@@ -7,9 +7,11 @@
  * below lets a test or a tool shape the device and watch what reached it.
  *
  * Using it: a process attaches a device, either memory (rb24sim_attach,
- * all zero) or an existing image file (rb24sim_attach_image, whose every
- * write reaches the file at once; a write the file refuses fails and leaves
- * device and file alike, with the old bytes), then runs the library as
+ * all zero) or an existing image file (rb24sim_attach_image: the file holds
+ * the device's bytes, every read takes them from it and every write reaches
+ * it at once, so the device costs no memory of its size; a write the file
+ * refuses fails and leaves the file with the old bytes, for a write of more
+ * than 16 MiB those of the 16 MiB piece refused), then runs the library as
  * usual. A process that never calls attach, attach_image or detach gets, at
  * its first open, the image file named by the environment variable
  * RB24SIM_IMAGE; without it no device is present and opens fail. Only that
@@ -108,7 +110,8 @@ struct rb24sim_event {
 
 /* A memory device of size bytes, all zero; 0 on success, -1 on error. */
 RB24SIM_API int rb24sim_attach(uint32_t size);
-/* A device backed by an existing file, size = the file's size; writes reach the file. */
+/* A device backed by an existing file, size = the file's size; reads and
+ * writes reach the file. */
 RB24SIM_API int rb24sim_attach_image(const char *path);
 /* The same, read-only: writes fail and the file is never written (see above). */
 RB24SIM_API int rb24sim_attach_image_readonly(const char *path);
@@ -116,7 +119,8 @@ RB24SIM_API int rb24sim_attach_image_readonly(const char *path);
 RB24SIM_API void rb24sim_detach(void);
 
 /* Backdoor access, not traced, clamped to the device; poke changes nothing
- * on a read-only image. */
+ * on a read-only image, and peek gives zeros where the image file gives no
+ * bytes. */
 RB24SIM_API void rb24sim_peek(uint32_t offset, void *dst, uint32_t length);
 RB24SIM_API void rb24sim_poke(uint32_t offset, const void *src, uint32_t length);
 

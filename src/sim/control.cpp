@@ -53,8 +53,9 @@ void rb24sim_peek(uint32_t offset, void *dst, uint32_t length) {
     auto *target = static_cast<uint8_t *>(dst);
     locked_state state;
     const uint32_t count = state->dev ? state->dev->available(offset, length) : 0;
-    if (count > 0) {
-        state->dev->read(offset, target, count);
+    // Bytes the image file cannot give read as zero, as those past the end.
+    if (count > 0 && !state->dev->read(offset, target, count)) {
+        std::memset(target, 0, count);
     }
     std::memset(target + count, 0, length - count);
 }

@@ -62,7 +62,7 @@ int transfer(uint32_t request, intptr_t handle, uint8_t *read_to, const uint8_t 
             const uint32_t admitted = state->power.admit_write(moved);
             stored = dev.write(open->position, write_from, admitted) && admitted == moved && !torn;
         } else {
-            dev.read(open->position, read_to, moved);
+            stored = dev.read(open->position, read_to, moved);
         }
         if (stored) {
             open->position += moved;

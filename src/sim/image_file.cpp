@@ -21,24 +21,9 @@ bool size_of(std::FILE *file, uint64_t &size) {
     return end >= 0;
 }
 
-// One allocation of the file's size and one read into it, so that loading
-// costs about the file's size in memory and one pass over its bytes. A
-// file larger than a 32-bit size can say costs no memory; one that changes
-// its size meanwhile is refused: it reads short, or has a byte past the end.
-bool load(std::FILE *file, device_bytes &contents) {
-    uint64_t size = 0;
-    if (!size_of(file, size) || size > largest_image || !seek_to(file, 0)) {
-        return false;
-    }
-    contents.resize(static_cast<size_t>(size));
-    return std::fread(contents.data(), 1, contents.size(), file) == contents.size() &&
-           std::fgetc(file) == EOF && !std::ferror(file);
-}
-
 } // namespace
 
-std::unique_ptr<image_file> image_file::open(const char *path, bool read_only,
-                                             device_bytes &contents) {
+std::unique_ptr<image_file> image_file::open(const char *path, bool read_only, uint32_t &size) {
     if (path == nullptr) {
         return nullptr;
     }
@@ -47,9 +32,14 @@ std::unique_ptr<image_file> image_file::open(const char *path, bool read_only,
         return nullptr;
     }
     std::unique_ptr<image_file> image(new image_file(file));
-    if (std::setvbuf(file, nullptr, _IONBF, 0) != 0 || !load(file, contents)) {
+    uint64_t bytes = 0;
+    uint8_t first = 0;
+    // A file that gives no byte where it has some (a folder) is no image.
+    if (std::setvbuf(file, nullptr, _IONBF, 0) != 0 || !size_of(file, bytes) ||
+        bytes > largest_image || (bytes > 0 && !image->read(0, &first, 1))) {
         return nullptr;
     }
+    size = static_cast<uint32_t>(bytes);
     return image;
 }
 
@@ -68,6 +58,9 @@ bool image_file::write(uint32_t offset, const uint8_t *bytes, uint32_t length) {
 }
 
 bool image_file::read(uint32_t offset, uint8_t *bytes, uint32_t length) {
+    if (length == 0) {
+        return true;
+    }
     const bool got = seek_to(file_, offset) && std::fread(bytes, 1, length, file_) == length;
     std::clearerr(file_);
     return got;

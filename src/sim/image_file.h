@@ -1,24 +1,22 @@
-// An image file behind a device: loaded whole once, then written through on
-// every change so the file always holds what the device holds. Plain stdio
-// keeps it the same on Linux and Windows; the stream is unbuffered, so a
-// write the file refuses leaves nothing pending.
+// An image file behind a device: the file holds the device's bytes, which
+// every read takes from it and every write puts into it, so that a device
+// costs no memory of its size. Plain stdio keeps it the same on Linux and
+// Windows; the stream is unbuffered, so a write the file refuses leaves
+// nothing pending.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
-#include "device_bytes.h"
-
 namespace rb24sim {
 
 class image_file {
   public:
-    // Opens path for update, or for reading only, and loads its contents;
-    // nullptr when the file cannot be opened or read, or is larger than a
+    // Opens path for update, or for reading only, and tells its size;
+    // nullptr when the file cannot be opened or sized, or is larger than a
     // 32-bit size can say.
-    static std::unique_ptr<image_file> open(const char *path, bool read_only,
-                                            device_bytes &contents);
+    static std::unique_ptr<image_file> open(const char *path, bool read_only, uint32_t &size);
 
     ~image_file();
     image_file(const image_file &) = delete;

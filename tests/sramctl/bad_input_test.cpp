@@ -114,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{{"res", "write", "8191", "xy"},
                        "pass the end of the reserved block: it "
                        "holds 8192"},
-        bad_input_case{{"check", "--repair"}, "check --repair needs the layout to repair"},
-        bad_input_case{{"--mode", "direct", "check"}, "give --mode mirror or --mode dual"},
+        bad_input_case{{"check"}, "check needs the layout the device is kept in"},
+        bad_input_case{{"check", "--repair"}, "check --repair needs the layout the device is kept"},
+        bad_input_case{{"--mode", "direct", "check", "--repair"},
+                       "check --repair mends the copies of the mirrored layouts"},
         bad_input_case{{"restore", "SMALL"}, "holds 4 bytes but the device 65536"},
         bad_input_case{{"restore", "/no/such/image"}, "cannot be read"},
         bad_input_case{{"dump", "/no/such/folder/out.img"}, "cannot be written"},

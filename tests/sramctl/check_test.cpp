@@ -96,21 +96,70 @@ TEST_F(sramctl_case, a_mirrored_word_with_differing_copies_is_found_but_not_repa
     EXPECT_EQ(image(), before);
 }
 
-TEST_F(sramctl_case, without_mode_both_layouts_are_checked) {
-    const run_result clean = run({"check"});
-    EXPECT_TRUE(succeeded(clean));
-    EXPECT_EQ(clean.out,
-              "mirror: no differing copies or banks\ndual: no differing copies or banks\n");
+// Data healthy in the layout it is kept in, written through sramctl in
+// that layout; other layouts would see damage in it, so check looks only
+// at the layout --mode names.
+struct healthy_image {
+    const char *layout;
+    std::string report; // check's line on the healthy image
+    uint32_t planted;   // a device byte whose change is damage there; 0 for none
+    std::string damage; // check's first line then
+};
 
-    // A word kept in the mirrored layout only: sound there, a bank difference in the dual view.
-    ASSERT_TRUE(succeeded(run({"--mode", "mirror", "write", "0x10", "ab"})));
-    const run_result r = run({"check"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "mirror: no differing copies or banks\n"
-                     "dual: word at 0x00000010: banks differ: bank A 0x6261 / 0x6261, bank B "
-                     "0x0000 / 0x0000\n"
-                     "dual: 1 damaged word\n");
+class healthy_image_test : public sramctl_case,
+                           public ::testing::WithParamInterface<healthy_image> {
+  protected:
+    void SetUp() override {
+        sramctl_case::SetUp();
+        bytes data;
+        for (uint32_t i = 0; i < 4096; ++i)
+            data.push_back(static_cast<uint8_t>(i * 7 + i / 256));
+        run_options options;
+        options.input = std::string(data.begin(), data.end());
+        ASSERT_TRUE(succeeded(run_with({"--mode", GetParam().layout, "write", "0x40"}, options)));
+    }
+};
+
+TEST_P(healthy_image_test, check_in_its_layout_exits_0) {
+    const run_result r = run({"--mode", GetParam().layout, "check"});
+    EXPECT_TRUE(succeeded(r));
+    EXPECT_EQ(r.out, GetParam().report + "\n");
 }
+
+TEST_P(healthy_image_test, check_without_mode_refuses_with_a_hint) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"check"}, std::vector<std::string>{"check", "--repair"}}) {
+        const bytes before = image();
+        const run_result r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("needs the layout the device is kept in: --mode mirror or --mode "
+                             "dual"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(image(), before);
+    }
+}
+
+TEST_P(healthy_image_test, a_planted_damage_exits_1) {
+    if (GetParam().planted == 0)
+        GTEST_SKIP() << "the plain layout keeps one copy: no byte can disagree";
+    poke(GetParam().planted, {0xee});
+    const run_result r = run({"--mode", GetParam().layout, "check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), GetParam().damage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    layouts, healthy_image_test,
+    ::testing::Values(
+        healthy_image{"plain", "plain: one copy of every byte, nothing to compare", 0, ""},
+        healthy_image{"mirror", "mirror: no differing copies or banks", 0x83,
+                      "mirror: word at 0x00000040: copies differ: 0x0700 / 0xee00"},
+        healthy_image{"dual", "dual: no differing copies or banks", bank_b_device + 0x81,
+                      "dual: word at 0x00000040: copies differ in bank B: bank A 0x0700 / "
+                      "0x0700, bank B 0xee00 / 0x0700"}),
+    [](const auto &test) { return std::string(test.param.layout); });
 
 // A device of 4 mod 8 bytes: bank B starts on the double-word above
 // S / 4 = 16385 logical offsets, at 16386, so logical 0x10 of bank B is

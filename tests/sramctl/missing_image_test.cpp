@@ -29,7 +29,7 @@ const std::vector<std::vector<std::string>> every_command{
     {"sas", "write", "0", "x"},
     {"res", "read", "0", "4"},
     {"res", "write", "0", "x"},
-    {"check"},
+    {"--mode", "mirror", "check"},
     {"--mode", "dual", "check", "--repair"},
     {"dump", "out.img"},
     {"restore", "device.img"},

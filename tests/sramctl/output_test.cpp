@@ -20,19 +20,21 @@ TEST_P(full_output_test, fails_with_status_1_when_standard_output_is_full) {
     EXPECT_EQ(r.err, "sramctl: standard output cannot be written: No space left on device\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    commands, full_output_test,
-    ::testing::Values(std::vector<std::string>{"read", "0", "0x10000"},
-                      std::vector<std::string>{"read", "0", "16"},
-                      std::vector<std::string>{"read", "0", "16", "--raw"},
-                      std::vector<std::string>{"read", "0", "16", "-o", "-"},
-                      std::vector<std::string>{"dump", "-"}, std::vector<std::string>{"info"},
-                      std::vector<std::string>{"--json", "info"},
-                      std::vector<std::string>{"--json", "write", "0", "x"},
-                      std::vector<std::string>{"log"}, std::vector<std::string>{"check"},
-                      std::vector<std::string>{"get16", "0"}, std::vector<std::string>{"--version"},
-                      std::vector<std::string>{"help", "read"},
-                      std::vector<std::string>{"--help"}));
+INSTANTIATE_TEST_SUITE_P(commands, full_output_test,
+                         ::testing::Values(std::vector<std::string>{"read", "0", "0x10000"},
+                                           std::vector<std::string>{"read", "0", "16"},
+                                           std::vector<std::string>{"read", "0", "16", "--raw"},
+                                           std::vector<std::string>{"read", "0", "16", "-o", "-"},
+                                           std::vector<std::string>{"dump", "-"},
+                                           std::vector<std::string>{"info"},
+                                           std::vector<std::string>{"--json", "info"},
+                                           std::vector<std::string>{"--json", "write", "0", "x"},
+                                           std::vector<std::string>{"log"},
+                                           std::vector<std::string>{"--mode", "mirror", "check"},
+                                           std::vector<std::string>{"get16", "0"},
+                                           std::vector<std::string>{"--version"},
+                                           std::vector<std::string>{"help", "read"},
+                                           std::vector<std::string>{"--help"}));
 
 TEST_F(sramctl_case, an_output_file_that_cannot_take_the_bytes_fails_with_status_1) {
     for (const std::vector<std::string> &args :

@@ -1,6 +1,6 @@
 // Progress on standard error: every stage of the work that takes the time
-// (loading the image, the loop over the device, reading the input file,
-// writing the output) drawn as it goes with binary units, the elapsed time
+// (the loop over the device with the file it reads or writes as it goes,
+// reading an input that must be whole first) drawn as it goes with binary units, the elapsed time
 // and the rate, on a terminal or with --progress; nothing otherwise, or
 // with --quiet.
 #include <algorithm>
@@ -100,20 +100,12 @@ TEST_P(progress_test, tells_nothing_with_quiet_or_without_a_terminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     commands, progress_test,
-    ::testing::Values(
-        progress_case{{"dump", "out.img"},
-                      "dump",
-                      {"loading image 'IMAGE'", "reading the device", "writing file 'out.img'"}},
-        progress_case{{"restore", "FILE"},
-                      "restore",
-                      {"loading image 'IMAGE'", "reading file 'FILE'", "writing the device",
-                       "reading the device back"}},
-        progress_case{{"--mode", "mirror", "check"},
-                      "check",
-                      {"loading image 'IMAGE'", "reading the device"}},
-        progress_case{{"verify", "FILE"},
-                      "verify",
-                      {"loading image 'IMAGE'", "reading file 'FILE'", "reading the device"}}));
+    ::testing::Values(progress_case{{"dump", "out.img"}, "dump", {"reading the device"}},
+                      progress_case{{"restore", "FILE"},
+                                    "restore",
+                                    {"writing the device", "reading the device back"}},
+                      progress_case{{"--mode", "mirror", "check"}, "check", {"reading the device"}},
+                      progress_case{{"verify", "FILE"}, "verify", {"comparing the device"}}));
 
 // A 512 MiB image (sparse, so it costs no disk) dumped to /dev/null: each
 // stage is drawn as it starts and as it ends at least, in MiB.
@@ -131,9 +123,7 @@ TEST_F(sramctl_case, a_large_dump_is_drawn_as_it_goes) {
     for (size_t i = 1; i < shown.size(); ++i)
         updates += shown[i] != shown[i - 1];
     EXPECT_GE(updates, 3u) << r.err;
-    for (const std::string &stage :
-         std::vector<std::string>{"loading image '" + image_path() + "'", "reading the device",
-                                  "writing standard output"})
+    for (const std::string &stage : std::vector<std::string>{"reading the device"})
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                                 [&](const std::string &line) {
                                     return std::regex_match(

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "progress.h"
-
 namespace sramctl {
 
 struct device_request {
@@ -36,8 +34,9 @@ device_request parse_device_request(const std::optional<std::string> &image,
 // unless the command writes. A missing image is made zero-filled with
 // --create only. no_device, naming the file and the cause, when there is no
 // device to be had, or none to write to for a command that changes it.
-// Loading an image is a stage of the meter's, where there is one.
-void select_device(const device_request &request, device_use use, progress *meter = nullptr);
+// The simulated driver reads an image as the library asks for its bytes,
+// so attaching one takes no time of its own.
+void select_device(const device_request &request, device_use use);
 
 // The device as output names it: the device file, the image file or the
 // driver's device.

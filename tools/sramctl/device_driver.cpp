@@ -14,7 +14,7 @@ device_request parse_device_request(const std::optional<std::string> &image,
     return {};
 }
 
-void select_device(const device_request &, device_use, progress *) {}
+void select_device(const device_request &, device_use) {}
 
 std::string device_description() {
     return "driver \\\\.\\RB24_SRAM";

@@ -104,10 +104,9 @@ void select_device_file(const std::string &path) {
     chosen_device_file = path;
 }
 
-// An existing name: a regular file, or a link to one, of an allowed size,
-// which it returns.
-uint32_t check_existing(const std::string &path, const struct stat &link,
-                        std::optional<uint32_t> size) {
+// An existing name: a regular file, or a link to one, of an allowed size.
+void check_existing(const std::string &path, const struct stat &link,
+                    std::optional<uint32_t> size) {
     struct stat target {};
     if (stat(path.c_str(), &target) != 0) {
         std::error_code error;
@@ -130,7 +129,6 @@ uint32_t check_existing(const std::string &path, const struct stat &link,
         throw no_device(fmt::format("no device: image '{}' holds {} bytes: an image holds a "
                                     "multiple of 4 bytes from 32K to 2G - 4",
                                     path, held));
-    return static_cast<uint32_t>(held);
 }
 
 constexpr std::string_view looking_commands =
@@ -192,7 +190,7 @@ device_request parse_device_request(const std::optional<std::string> &image,
     return request;
 }
 
-void select_device(const device_request &request, device_use use, progress *meter) {
+void select_device(const device_request &request, device_use use) {
     if (request.device_file) {
         select_device_file(*request.device_file);
         return;
@@ -203,9 +201,8 @@ void select_device(const device_request &request, device_use use, progress *mete
     const image_choice image = choose_image(request);
     const std::string &path = image.path;
     struct stat link {};
-    uint32_t size = 0;
     if (lstat(path.c_str(), &link) == 0) {
-        size = check_existing(path, link, request.size);
+        check_existing(path, link, request.size);
     } else if (errno != ENOENT) {
         throw no_device(
             fmt::format("no device: image '{}' cannot be reached: {}", path, std::strerror(errno)));
@@ -218,17 +215,12 @@ void select_device(const device_request &request, device_use use, progress *mete
                                     "--create --size SIZE to make it",
                                     path));
     } else {
-        size = *request.size;
-        create_image(path, size);
+        create_image(path, *request.size);
     }
     if (use == device_use::writes)
         require_writable_image(image);
-    if (meter != nullptr)
-        meter->start(fmt::format("loading image '{}'", path), size);
     const int attached = use != device_use::writes ? rb24sim_attach_image_readonly(path.c_str())
                                                    : rb24sim_attach_image(path.c_str());
-    if (meter != nullptr && attached == 0)
-        meter->update(size);
     if (attached != 0)
         throw no_device(
             fmt::format("no device: image '{}' cannot be attached: it must be {}", path,

@@ -12,9 +12,6 @@ namespace sramctl {
 
 namespace {
 
-// The raw device moves in pieces of this size, so progress can be told.
-constexpr uint32_t raw_piece = 1024 * 1024;
-
 void configure(uint8_t mode) {
     const uint8_t result = vem_sram_access(mode);
     if (result == RAZAZIZ_FAILED_BYTE)
@@ -25,7 +22,7 @@ void configure(uint8_t mode) {
 // meter's where there is one; the piece that fails ends it with the
 // function's name, its result and what it leaves.
 template <typename Move>
-void in_pieces(uint32_t size, progress *meter, const char *stage, const char *function,
+void in_pieces(uint32_t size, progress *meter, const std::string &stage, const char *function,
                const char *transfer, const char *leaves, Move move) {
     if (meter != nullptr)
         meter->start(stage, size);
@@ -65,7 +62,20 @@ store_sizes open_store(uint8_t mode) {
     return {device, usable, usable};
 }
 
-std::vector<uint8_t> read_raw_device(progress *meter, const char *stage) {
+void read_raw_pieces(const std::function<void(uint32_t, const uint8_t *, uint32_t)> &take,
+                     progress *meter, const std::string &stage) {
+    const store_sizes sizes = open_store(raw_mode);
+    std::vector<uint8_t> piece(std::min(raw_piece, sizes.device));
+    in_pieces(sizes.device, meter, stage, "vem_sram_read", "read", "",
+              [&](uint32_t at, uint32_t length) {
+                  const int32_t result = vem_sram_read(at, piece.data(), length);
+                  if (whole(result, length))
+                      take(at, piece.data(), length);
+                  return result;
+              });
+}
+
+std::vector<uint8_t> read_raw_device(progress *meter, const std::string &stage) {
     const store_sizes sizes = open_store(raw_mode);
     std::vector<uint8_t> device(sizes.device);
     in_pieces(sizes.device, meter, stage, "vem_sram_read", "read", "",
@@ -75,13 +85,15 @@ std::vector<uint8_t> read_raw_device(progress *meter, const char *stage) {
     return device;
 }
 
-void write_raw_device(const std::vector<uint8_t> &image, progress *meter) {
-    const auto size = static_cast<uint32_t>(image.size());
+void write_raw_pieces(uint32_t size, const std::function<void(uint32_t, uint8_t *, uint32_t)> &fill,
+                      progress *meter) {
+    std::vector<uint8_t> piece(std::min(raw_piece, size));
     in_pieces(size, meter, "writing the device", "vem_sram_write", "write",
               ": the bytes below it are written, those from it on may be partly written; run "
               "the command again",
               [&](uint32_t at, uint32_t length) {
-                  return vem_sram_write(at, image.data() + at, length);
+                  fill(at, piece.data(), length);
+                  return vem_sram_write(at, piece.data(), length);
               });
 }
 

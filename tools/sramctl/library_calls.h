@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,28 @@ struct store_sizes {
 // device cannot be opened; call_failed when configuring or sizing fails.
 store_sizes open_store(uint8_t mode);
 
-// Every device byte, read through the plain layout in pieces: with a
-// meter, a stage of it with that name.
-std::vector<uint8_t> read_raw_device(progress *meter = nullptr,
-                                     const char *stage = "reading the device");
+// The raw device moves in pieces of this size, so that a command on all of
+// it holds one piece at a time and progress can be told.
+inline constexpr uint32_t raw_piece = 1024 * 1024;
 
-// image, of the device's size, over every device byte through the plain
-// layout, once open_store(raw_mode) has opened it; with a meter, its stage
-// "writing the device".
-void write_raw_device(const std::vector<uint8_t> &image, progress *meter = nullptr);
+// Every device byte, read through the plain layout a piece at a time, each
+// piece handed to take with its device offset: with a meter, a stage of it
+// with that name.
+void read_raw_pieces(
+    const std::function<void(uint32_t offset, const uint8_t *bytes, uint32_t length)> &take,
+    progress *meter = nullptr, const std::string &stage = "reading the device");
+
+// The same, into one buffer of the device's size.
+std::vector<uint8_t> read_raw_device(progress *meter = nullptr,
+                                     const std::string &stage = "reading the device");
+
+// Every device byte through the plain layout, a piece at a time from what
+// fill puts at its device offset, once open_store(raw_mode) has opened it;
+// with a meter, its stage "writing the device".
+void write_raw_pieces(
+    uint32_t size,
+    const std::function<void(uint32_t offset, uint8_t *bytes, uint32_t length)> &fill,
+    progress *meter = nullptr);
 
 // vem_sram_size, which must report a usable store.
 uint32_t usable_size();

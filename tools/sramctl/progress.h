@@ -1,10 +1,12 @@
 // Progress of the work that takes the time, on standard error, as dd's
-// status=progress shows it. Each stage of a command (loading the image,
-// the loop over the device, reading the input file, writing the output) is
-// one line: redrawn in place at most five times a second with the bytes
-// done of all in binary units, the share, the elapsed time and the rate,
-// drawn when the stage starts and again when it is done, which ends the
-// line: "dump: reading the device: 256 MiB of 512 MiB (50%), 0.4 s, 640 MiB/s".
+// status=progress shows it. Each stage of a command (the loop over the
+// device, with the file it reads or writes as it goes; reading an input
+// that must be whole before the device is written) is one line: redrawn in
+// place at most five times a second with the bytes done of all in binary
+// units, the share, the elapsed time and the rate, drawn when the stage
+// starts and again when it is done, which ends the line:
+// "dump: reading the device: 256 MiB of 512 MiB (50%), 0.4 s, 640 MiB/s".
+// A line fits 79 columns: a long stage (a path) loses its middle to "...".
 #pragma once
 
 #include <chrono>

@@ -2,10 +2,12 @@
 // mirrored layout's words compared, and with --repair the dual-bank words
 // that one bank can still vouch for written back through the library.
 //
-// Which layouts: those --mode names (mirror or dual); without --mode both,
-// as the device alone does not tell which layout it is kept in. --repair
-// needs one layout named, since a repair in the wrong layout would damage
-// data. The single-bank mirrored layout keeps no third copy that could tell
+// Which layout: the one --mode names. The device does not tell which
+// layout it is kept in, and words healthy in one layout differ in another
+// (a plain image's words seldom look mirrored), so without --mode check
+// refuses, as --repair does, rather than report damage that is none. The
+// plain layout keeps one copy of every byte: nothing there can differ.
+// The single-bank mirrored layout keeps no third copy that could tell
 // which of two differing copies is right, so its words are never repaired.
 #include <memory>
 #include <vector>
@@ -92,18 +94,18 @@ void repair(layout_report &report, progress &meter) {
         find_damage(report.checked, read_raw_device(&meter, "reading the device again")).size();
 }
 
-std::vector<razaziz_layout> layouts_to_check(const context &ctx, bool with_repair) {
-    if (!ctx.mode_given) {
-        if (with_repair)
-            throw bad_input("check --repair needs the layout to repair: --mode mirror or "
-                            "--mode dual");
-        return {RAZAZIZ_LAYOUT_MIRRORED, RAZAZIZ_LAYOUT_DUAL};
-    }
+razaziz_layout layout_to_check(const context &ctx, bool with_repair) {
+    if (!ctx.mode_given)
+        throw bad_input(
+            fmt::format("check{} needs the layout the device is kept in: --mode "
+                        "mirror or --mode dual{}",
+                        with_repair ? " --repair" : "",
+                        with_repair ? "" : " (--mode plain: one copy, nothing to compare)"));
     const razaziz_layout l = razaziz_layout_of(ctx.mode);
-    if (!razaziz_layout_is_mirrored(l))
-        throw bad_input("check compares the copies of the mirrored layouts: give --mode mirror "
-                        "or --mode dual, or no --mode for both");
-    return {l};
+    if (with_repair && !razaziz_layout_is_mirrored(l))
+        throw bad_input("check --repair mends the copies of the mirrored layouts: give --mode "
+                        "mirror or --mode dual");
+    return l;
 }
 
 void print_text(const layout_report &r, bool with_repair) {
@@ -113,6 +115,8 @@ void print_text(const layout_report &r, bool with_repair) {
               f.outcome.empty() ? "" : "; ", f.outcome);
     if (with_repair)
         print("{}: {} found, {} repaired, {} left\n", name, r.findings.size(), r.repaired, r.left);
+    else if (!razaziz_layout_is_mirrored(r.checked))
+        print("{}: one copy of every byte, nothing to compare\n", name);
     else if (r.findings.empty())
         print("{}: no differing copies or banks\n", name);
     else
@@ -139,27 +143,22 @@ json_object json_of(const layout_report &r) {
         .add("left", r.left);
 }
 
+// The device's bytes are held only while they are scanned: a repair reads
+// them again.
 int run_check(const context &ctx, bool with_repair) {
-    const std::vector<razaziz_layout> layouts = layouts_to_check(ctx, with_repair);
+    const razaziz_layout l = layout_to_check(ctx, with_repair);
     progress meter("check", ctx.progress);
-    select_device(ctx.device, ctx.use, &meter);
-    const std::vector<uint8_t> device = read_raw_device(&meter);
-    json_list reports;
-    size_t left = 0;
-    for (const razaziz_layout l : layouts) {
-        layout_report report{l, find_damage(l, device)};
-        report.left = report.findings.size();
-        if (with_repair)
-            repair(report, meter);
-        left += report.left;
-        if (ctx.json)
-            reports.push(json_of(report));
-        else
-            print_text(report, with_repair);
-    }
+    select_device(ctx.device, ctx.use);
+    layout_report report{l, razaziz_layout_is_mirrored(l) ? find_damage(l, read_raw_device(&meter))
+                                                          : std::vector<finding>{}};
+    report.left = report.findings.size();
+    if (with_repair)
+        repair(report, meter);
     if (ctx.json)
-        ctx.document->add("layouts", reports);
-    return left == 0 ? exit_ok : exit_failed;
+        ctx.document->add("layouts", json_list().push(json_of(report)));
+    else
+        print_text(report, with_repair);
+    return report.left == 0 ? exit_ok : exit_failed;
 }
 
 } // namespace

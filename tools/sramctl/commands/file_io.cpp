@@ -72,18 +72,40 @@ std::vector<uint8_t> input_source::read_up_to(uint64_t limit, progress *meter) {
         const size_t had = bytes.size();
         const auto room = static_cast<size_t>(std::min<uint64_t>(piece, wanted - had));
         bytes.resize(had + room);
-        errno = 0;
-        const size_t got = std::fread(bytes.data() + had, 1, room, file_);
+        const size_t got = read_some(bytes.data() + had, room);
         bytes.resize(had + got);
         if (meter != nullptr)
             meter->update(bytes.size());
-        if (got < room) {
-            if (std::ferror(file_))
-                throw bad_input(fmt::format("{} cannot be read: {}", name(), why(errno)));
+        if (got < room)
             break;
-        }
     }
     return bytes;
+}
+
+size_t input_source::read_some(uint8_t *bytes, size_t length) {
+    errno = 0;
+    const size_t got = std::fread(bytes, 1, length, file_);
+    if (got < length && std::ferror(file_))
+        throw bad_input(fmt::format("{} cannot be read: {}", name(), why(errno)));
+    return got;
+}
+
+bool input_source::has_more() {
+    uint8_t byte = 0;
+    return read_some(&byte, 1) == 1;
+}
+
+std::optional<uint64_t> input_source::known_size() const {
+    std::error_code error;
+    if (is_standard_stream(path_) || !std::filesystem::is_regular_file(path_, error))
+        return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(path_, error);
+    return error ? std::nullopt : std::optional<uint64_t>(size);
+}
+
+void input_source::rewind() {
+    if (std::fseek(file_, 0, SEEK_SET) != 0)
+        throw bad_input(fmt::format("{} cannot be read again: {}", name(), why(errno)));
 }
 
 void require_writable(const std::string &path) {
@@ -97,33 +119,61 @@ void require_writable(const std::string &path) {
     std::fclose(file);
 }
 
+output_file::output_file(const std::string &path) : path_(path) {
+    if (is_standard_stream(path))
+        return;
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr)
+        failed(errno);
+}
+
+output_file::~output_file() {
+    if (file_ != nullptr)
+        std::fclose(file_);
+}
+
+std::string output_file::name() const {
+    return is_standard_stream(path_) ? "standard output" : fmt::format("file '{}'", path_);
+}
+
+void output_file::failed(int error) const {
+    throw output_failed(fmt::format("file '{}' cannot be written: {}", path_, why(error)));
+}
+
+void output_file::write(const uint8_t *bytes, size_t length) {
+    if (file_ == nullptr) {
+        write_out(bytes, length);
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(bytes, 1, length, file_) != length)
+        failed(errno);
+}
+
+void output_file::finish() {
+    if (file_ == nullptr)
+        return;
+    errno = 0;
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (closed != 0)
+        failed(errno);
+}
+
 void write_output_file(const std::string &path, const std::vector<uint8_t> &bytes,
                        progress *meter) {
-    const bool standard = is_standard_stream(path);
+    output_file out(path);
     if (meter != nullptr)
-        meter->start(standard ? "writing standard output" : fmt::format("writing file '{}'", path),
-                     bytes.size());
-    errno = 0;
-    std::FILE *file = standard ? nullptr : std::fopen(path.c_str(), "wb");
-    bool written = standard || file != nullptr;
-    for (size_t done = 0; written && done < bytes.size();) {
+        meter->start("writing " + out.name(), bytes.size());
+    for (size_t done = 0; done < bytes.size();) {
         const size_t length = std::min(piece, bytes.size() - done);
-        if (standard)
-            write_out(bytes.data() + done, length);
-        else
-            written = std::fwrite(bytes.data() + done, 1, length, file) == length;
-        done += written ? length : 0;
+        out.write(bytes.data() + done, length);
+        done += length;
         if (meter != nullptr)
             meter->update(done);
     }
-    if (standard)
-        return;
-    const int error = errno;
-    if (file != nullptr && std::fclose(file) != 0)
-        written = false;
-    if (!written)
-        throw output_failed(
-            fmt::format("file '{}' cannot be written: {}", path, why(error != 0 ? error : errno)));
+    out.finish();
 }
 
 } // namespace sramctl

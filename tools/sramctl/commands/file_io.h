@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ class input_source {
     // meter, the reading is a stage of it of limit bytes.
     std::vector<uint8_t> read_up_to(uint64_t limit, progress *meter = nullptr);
 
+    // Up to length bytes into bytes, fewer only at the end of the input;
+    // bad_input when reading fails.
+    size_t read_some(uint8_t *bytes, size_t length);
+
+    // Whether a byte is left; it is read, so call it once the rest is taken.
+    bool has_more();
+
+    // The size of a regular file, which can be read again from its start;
+    // none for standard input and other streams.
+    std::optional<uint64_t> known_size() const;
+
+    // Back to the start of a regular file; bad_input when it cannot go.
+    void rewind();
+
     // "standard input" or "file 'PATH'", for messages.
     std::string name() const;
 
@@ -41,6 +56,29 @@ class input_source {
 // Checks before any device access that path can be written (creating it).
 // Nothing to check for standard output.
 void require_writable(const std::string &path);
+
+// Output into a file (made or emptied at once) or onto standard output,
+// written as it comes; output_failed when the bytes cannot be written.
+class output_file {
+  public:
+    explicit output_file(const std::string &path);
+    ~output_file();
+    output_file(const output_file &) = delete;
+    output_file &operator=(const output_file &) = delete;
+
+    void write(const uint8_t *bytes, size_t length);
+    // Closes the file, whose last bytes must be taken too.
+    void finish();
+
+    // "standard output" or "file 'PATH'", for progress.
+    std::string name() const;
+
+  private:
+    [[noreturn]] void failed(int error) const;
+
+    std::string path_;
+    std::FILE *file_ = nullptr; // none for standard output
+};
 
 // The bytes into the file or onto standard output, in pieces that are a
 // stage of the meter's where there is one; output_failed when they cannot
