@@ -1,7 +1,8 @@
 // sramctl info on a 512 MiB image, over reading the image file once, and
 // sramctl's peak resident memory over the image's size: the simulator
-// loads an image in one allocation and one read, and info asks the sizes
-// without a copy of the device.
+// reads an image as the library asks for its bytes, and info asks the
+// sizes without a copy of the device (sramctl_memory_bench measures every
+// command).
 //   image_load_bench SRAMCTL [--quick]
 // The image (a pattern, so that the page cache holds real bytes) is made
 // in $TMPDIR or /tmp and removed again. The reference reads it whole into

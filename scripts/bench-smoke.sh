@@ -20,4 +20,5 @@ done
 [ -f build/build.ninja ] || cmake --preset gcc >/dev/null
 cmake --build --preset gcc --target sramctl >/dev/null
 ./build-bench/bench/image_load_bench build/tools/sramctl/sramctl --quick >/dev/null
+./build-bench/bench/sramctl_memory_bench build/tools/sramctl/sramctl --quick >/dev/null
 (cd build-win-bench/src && bash ../../scripts/wine-run.sh win32 ./dll_bench.exe --quick >/dev/null)

@@ -55,6 +55,9 @@ build-bench/bench/reader_threads_bench "${quick[@]}" --cores "$core,$reader_core
 echo "   sramctl info on a 512 MiB image"
 "${pin[@]}" build-bench/bench/image_load_bench build-release/tools/sramctl/sramctl "${quick[@]}" \
   >"$results/image_load.txt"
+echo "   sramctl's peak memory on a 512 MiB image, command by command"
+"${pin[@]}" build-bench/bench/sramctl_memory_bench build-release/tools/sramctl/sramctl "${quick[@]}" \
+  >"$results/sramctl_memory.txt"
 echo "   razaziz.dll under wine"
 (cd build-win-bench/src && "${pin[@]}" bash ../../scripts/wine-run.sh win32 ./dll_bench.exe "${quick[@]}") \
   >"$results/dll_bench.txt"
@@ -281,3 +284,7 @@ for work, label in (("read", "vem_sram_read, mirrored, 1 MiB from the shadow, pe
     value = counts.get(work)
     print(f"| {label} | {'not run by this CPU' if value is None else f'{value:.3f}'} |")
 EOF
+
+# The memory table, as sramctl_memory_bench prints it.
+echo
+cat "$results/sramctl_memory.txt"

@@ -1,6 +1,7 @@
 // verify: the raw device compared with a dump, the first differing bytes
 // listed with the count, exit status 1 while they differ.
 #include <algorithm>
+#include <fstream>
 
 #include "sramctl_case.h"
 
@@ -58,6 +59,52 @@ TEST_F(verify_test, json_lists_the_differences) {
                                 R"([{"offset":16,"device":1,"file":0},)"
                                 R"({"offset":17,"device":2,"file":0}]})");
 }
+
+// A dump of another size than the device's is bad input, from a file (told
+// before the device is read) as from standard input (told when it shows,
+// as the comparison goes a piece at a time).
+struct sized_dump {
+    const char *name;
+    size_t size;
+    bool from_standard_input;
+    std::string message;
+};
+
+class sized_dump_test : public sramctl_case, public ::testing::WithParamInterface<sized_dump> {};
+
+TEST_P(sized_dump_test, is_bad_input) {
+    const sized_dump &d = GetParam();
+    const std::string dump(d.size, '\0');
+    const std::string path = folder() + "/dump.img";
+    run_result r;
+    if (d.from_standard_input) {
+        r = run({"verify", "-"}, dump);
+    } else {
+        std::ofstream(path, std::ios::binary) << dump;
+        r = run({"verify", path});
+    }
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string where = d.from_standard_input ? "standard input" : "file '" + path + "'";
+    EXPECT_EQ(r.err, "sramctl: " + where + d.message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    dumps, sized_dump_test,
+    ::testing::Values(
+        sized_dump{
+            "short_file", 4096, false,
+            " holds 4096 bytes but the device 65536: verify needs an image of the same size"},
+        sized_dump{"long_file", 65537, false,
+                   " holds more than the device's 65536 bytes: verify needs an image of the same "
+                   "size"},
+        sized_dump{"short_input", 40000, true,
+                   " holds 40000 bytes but the device 65536: verify needs an image of the same "
+                   "size"},
+        sized_dump{"long_input", 65537, true,
+                   " holds more than the device's 65536 bytes: verify needs an image of the same "
+                   "size"}),
+    [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace sramctl_test

@@ -1,5 +1,6 @@
 // read and write: bytes of the usable store, the SAS area or the reserved
 // block, by the region's own offsets.
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -37,23 +38,48 @@ void report_bytes(const context &ctx, uint32_t offset, const std::vector<uint8_t
     ctx.document->add("offset", offset).add("length", bytes.size()).add("hex", hex_string(bytes));
 }
 
-void print_bytes(const context &ctx, const read_arguments &args, uint32_t offset,
-                 const std::vector<uint8_t> &bytes) {
-    if (args.output) {
-        write_output_file(*args.output, bytes);
-        if (ctx.json)
-            ctx.document->add("offset", offset)
-                .add("length", bytes.size())
-                .add("file", *args.output);
-    } else if (ctx.json) {
-        report_bytes(ctx, offset, bytes);
-    } else if (args.raw) {
-        write_out(bytes);
-    } else {
-        report(hex_dump(offset, bytes));
+// Where the bytes read go, a piece at a time: an output file (or standard
+// output), the bytes themselves, a hex dump, or with --json the document,
+// which holds them all.
+class read_output {
+  public:
+    read_output(const context &ctx, const read_arguments &args) : ctx_(ctx), args_(args) {
+        if (args.output)
+            file_.emplace(*args.output);
     }
-}
 
+    void take(uint32_t offset, const std::vector<uint8_t> &piece) {
+        if (file_)
+            file_->write(piece.data(), piece.size());
+        else if (ctx_.json)
+            held_.insert(held_.end(), piece.begin(), piece.end());
+        else if (args_.raw)
+            write_out(piece);
+        else
+            report(hex_dump(offset, piece));
+    }
+
+    void finish(uint32_t offset, uint32_t length) {
+        if (file_)
+            file_->finish();
+        if (!ctx_.json)
+            return;
+        ctx_.document->add("offset", offset).add("length", length);
+        if (file_)
+            ctx_.document->add("file", *args_.output);
+        else
+            ctx_.document->add("hex", hex_string(held_));
+    }
+
+  private:
+    const context &ctx_;
+    const read_arguments &args_;
+    std::optional<output_file> file_;
+    std::vector<uint8_t> held_;
+};
+
+// The bytes are read and given out a piece at a time, so that a long read
+// holds one piece (a whole number of hex dump lines).
 int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
     const uint32_t offset = parse_number(args.offset, "OFFSET");
     const uint32_t length = parse_number(args.length, "LENGTH");
@@ -67,10 +93,16 @@ int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
         require_writable(*args.output);
     const region r = find_region(kind, ctx.mode);
     require_inside(r, offset, length);
-    const uint32_t first = r.first_logical + offset;
-    std::vector<uint8_t> bytes(length);
-    read_block(ctx.mode, first, bytes.data(), length);
-    print_bytes(ctx, args, offset, bytes);
+    read_output out(ctx, args);
+    std::vector<uint8_t> piece;
+    for (uint32_t done = 0; done < length;) {
+        piece.resize(std::min(length - done, raw_piece));
+        read_block(ctx.mode, r.first_logical + offset + done, piece.data(),
+                   static_cast<uint32_t>(piece.size()));
+        out.take(offset + done, piece);
+        done += static_cast<uint32_t>(piece.size());
+    }
+    out.finish(offset, length);
     return exit_ok;
 }
 
@@ -112,11 +144,43 @@ std::vector<uint8_t> take_data(write_data &data, const region &r, uint32_t offse
     return bytes;
 }
 
+// A regular file's data, whose size tells before anything is written that
+// it fits, is written a piece at a time.
+void write_from_file(const context &ctx, const region &r, uint32_t offset, input_source &in,
+                     uint64_t size) {
+    const uint32_t room = room_from(r, offset);
+    if (size > room)
+        passes_end(r, offset, fmt::format("more than {} bytes from {}", room, in.name()));
+    if (size == 0)
+        throw bad_input("no data to write: give at least one byte");
+    require_inside(r, offset, size);
+    enter_region(r);
+    std::vector<uint8_t> piece;
+    for (uint32_t done = 0; done < size;) {
+        piece.resize(std::min<uint64_t>(size - done, raw_piece));
+        const auto length = static_cast<uint32_t>(piece.size());
+        if (in.read_some(piece.data(), length) != length)
+            throw run_error(exit_failed,
+                            fmt::format("{} became shorter while it was read: the bytes before "
+                                        "offset {} are written",
+                                        in.name(), offset + done));
+        expect_written(r.access.write_name, r.access.write(offset + done, piece.data(), length),
+                       length, why_write_failed(ctx.mode));
+        done += length;
+    }
+}
+
 int run_write(const context &ctx, const write_arguments &args, region_kind kind) {
     const uint32_t offset = parse_number(args.offset, "OFFSET");
     write_data data = data_source(args);
     select_device(ctx.device, ctx.use);
     const region r = find_region(kind, ctx.mode);
+    // --json reports every byte written, so it takes them all at once.
+    if (data.input && !ctx.json)
+        if (const std::optional<uint64_t> size = data.input->known_size()) {
+            write_from_file(ctx, r, offset, *data.input, *size);
+            return exit_ok;
+        }
     const std::vector<uint8_t> bytes = take_data(data, r, offset);
     enter_region(r);
     const auto length = static_cast<uint32_t>(bytes.size());
