@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{{"dump", "/no/such/folder/out.img"}, "cannot be written"},
         bad_input_case{{"--size", "128K", "info"}, "holds 65536 bytes but --size asks for 131072"},
         bad_input_case{{"--size", "1000", "info"}, "give a multiple of 4K from 32K to 2G - 4K"},
-        bad_input_case{{"--size", "2G", "info"}, "give a multiple of 4K from 32K to 2G - 4K"},
+        bad_input_case{{"--size", "2G", "info"}, "is above 2G - 4K (2147479552 bytes)"},
         bad_input_case{{"--size", "big", "info"}, "--size 'big' is not a number"},
         bad_input_case{{"--create", "info"}, "--create makes a new image of --size bytes"},
         bad_input_case{{"read", "0", "1Q"}, "LENGTH '1Q' is not a number"},

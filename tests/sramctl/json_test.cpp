@@ -139,5 +139,20 @@ INSTANTIATE_TEST_SUITE_P(
                       text_case{"quote_and_tab", "q\"t\t.img", "q\\\"t\\t.img"}),
     [](const ::testing::TestParamInfo<text_case> &param) { return std::string(param.param.what); });
 
+// The device is an object: its kind and its path, apart.
+TEST_F(sramctl_case, the_device_is_told_by_kind_and_path) {
+    const std::string path = json_quoted(image_path());
+    const std::string image = R"({"kind":"image","path":)" + path + "}";
+    const std::string device_file = R"({"kind":"device_file","path":)" + path + "}";
+    const run_result on_image = run({"--json", "info"});
+    EXPECT_EQ(fields_of(on_image).rfind(R"({"device":)" + image + ",", 0), 0u) << on_image.out;
+    const run_result on_file = run_in_folder({"--json", "--device", image_path(), "info"});
+    EXPECT_EQ(fields_of(on_file).rfind(R"({"device":)" + device_file + ",", 0), 0u) << on_file.out;
+    const run_result requests = run({"--json", "--verbose", "get8", "0"});
+    EXPECT_NE(fields_of(requests).find(R"("device_requests":{"device":)" + image + ","),
+              std::string::npos)
+        << requests.out;
+}
+
 } // namespace
 } // namespace sramctl_test

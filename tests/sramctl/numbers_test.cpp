@@ -74,8 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                       size_case{"1MiB", "--size asks for 1048576"},
                       size_case{"0x7ffff000", "--size asks for 2147479552"},
                       size_case{"2097148K", "--size asks for 2147479552"},
-                      size_case{"2G", "is not allowed: give a multiple of 4K from 32K to 2G - 4K"},
-                      size_case{"4G", "--size '4G' is above 4294967295"},
+                      size_case{"2G", "--size '2G' is above 2G - 4K (2147479552 bytes), the "
+                                      "largest allowed"},
+                      size_case{"0x7ffff001", "is above 2G - 4K (2147479552 bytes)"},
+                      size_case{"4G", "--size '4G' is above 2G - 4K (2147479552 bytes)"},
+                      size_case{"0x7fffe001", "is not allowed: give a multiple of 4K from 32K "
+                                              "to 2G - 4K"},
                       size_case{"1KB", "--size '1KB' is not a number: give decimal or 0x hex, "
                                        "optionally followed by K, M or G (KiB, MiB, GiB)"}));
 

@@ -107,11 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(verbose_test, puts_them_in_the_json_document) {
     const run_result r = run({"-v", "--json", "--mode", "direct", "write", "0", "abc"});
     ASSERT_TRUE(succeeded(r));
-    const std::regex told(R"(\{"offset":0,"length":3,"hex":"616263","device_requests":\{)"
-                          R"("device":"image [^"]+","counts":\{"open":1,"get size":[0-9]+,)"
-                          R"("set offset":[0-9]+,"get inventory":[0-9]+,"read":0,"write":1,)"
-                          R"("close":0\},"bytes_read":0,"bytes_written":3,"requests":([0-9]+),)"
-                          R"("counted_requests":\1\}\})");
+    const std::regex told(
+        R"(\{"offset":0,"length":3,"hex":"616263","device_requests":\{)"
+        R"("device":\{"kind":"image","path":"[^"]+"\},"counts":\{"open":1,"get size":[0-9]+,)"
+        R"("set offset":[0-9]+,"get inventory":[0-9]+,"read":0,"write":1,)"
+        R"("close":0\},"bytes_read":0,"bytes_written":3,"requests":([0-9]+),)"
+        R"("counted_requests":\1\}\})");
     EXPECT_TRUE(std::regex_match(fields_of(r), told)) << r.out;
 }
 

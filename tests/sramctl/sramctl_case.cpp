@@ -103,7 +103,7 @@ std::string fields_of(const run_result &r) {
                                         std::prev(document.end()).key()};
     EXPECT_EQ(keys, (std::vector<std::string>{"json_format_version", "version", "exit_status"}))
         << r.out;
-    EXPECT_EQ(document.value("json_format_version", 0), 1) << r.out;
+    EXPECT_EQ(document.value("json_format_version", 0), 2) << r.out;
     EXPECT_EQ(document.value("exit_status", -1), r.status) << r.out;
     EXPECT_EQ(document.value("version", json()).dump(), versions_json()) << r.out;
     json fields = document;

@@ -61,7 +61,7 @@ class sramctl_case : public ::testing::Test {
 
 // The fields a --json run's document holds for its command, compact as
 // sramctl writes them: {"offset":6}. The members every document has
-// around them (json_format_version 1, version, and exit_status, which must
+// around them (json_format_version 2, version, and exit_status, which must
 // be the run's) are checked and left out; a run whose output is not one
 // such document fails the case and gives "".
 std::string fields_of(const run_result &r);

@@ -88,7 +88,7 @@ std::vector<const char *> with_help_words_marked(const CLI::App &app, int argc,
 
 // The layout of the --json documents, counted up when a field changes its
 // meaning or goes; new fields leave it as it is.
-constexpr int json_format_version = 1;
+constexpr int json_format_version = 2;
 
 } // namespace
 
@@ -121,8 +121,8 @@ command_line::command_line()
                     "sram.img); it must exist unless --create is given")
         ->type_name("FILE");
     app_.add_option("--size", size_,
-                    "Linux: size of the image, e.g. 64K or 1M: a new image has it, an existing "
-                    "one must have it")
+                    "Linux: size of the image, a multiple of 4K from 32K to 2G - 4K, e.g. 64K or "
+                    "1M: a new image has it, an existing one must have it")
         ->type_name("SIZE");
     app_.add_flag("--create", create_,
                   "Linux: make the image, zero-filled and of --size bytes, when it is missing; "

@@ -38,14 +38,28 @@ device_request parse_device_request(const std::optional<std::string> &image,
 // so attaching one takes no time of its own.
 void select_device(const device_request &request, device_use use);
 
-// The device as output names it: the device file, the image file or the
-// driver's device.
+// The device as output names it: its kind and its path.
+enum class device_kind { image, device_file, driver };
+struct device_name {
+    device_kind kind;
+    std::string path; // the image or device file, or the driver's \\.\RB24_SRAM
+};
+device_name chosen_device();
+
+// "image", "device file", "driver": the kind as text tells it.
+const char *kind_text(device_kind kind);
+// "image", "device_file", "driver": the kind as the JSON document tells it.
+const char *kind_key(device_kind kind);
+
+// A device as text: "image sram.img", "device file /dev/x".
+std::string description(const device_name &name);
+// The chosen device as text.
 std::string device_description();
 
 // The requests the device had since sramctl chose it, as --verbose tells
 // them at the end of a run.
 struct device_requests {
-    std::string device; // device_description()
+    device_name device;
     // Only the simulated driver counts requests; a device file and the
     // driver count none that sramctl could ask for.
     bool counted = false;

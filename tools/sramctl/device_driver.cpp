@@ -16,13 +16,13 @@ device_request parse_device_request(const std::optional<std::string> &image,
 
 void select_device(const device_request &, device_use) {}
 
-std::string device_description() {
-    return "driver \\\\.\\RB24_SRAM";
+device_name chosen_device() {
+    return {device_kind::driver, "\\\\.\\RB24_SRAM"};
 }
 
 std::optional<device_requests> requests_so_far() {
     device_requests none;
-    none.device = device_description();
+    none.device = chosen_device();
     return none;
 }
 

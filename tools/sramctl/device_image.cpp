@@ -30,8 +30,10 @@ constexpr uint32_t image_unit = 4;
 // Each dual bank then still holds the 8192-byte reserved block.
 constexpr uint64_t smallest_size = 32 * 1024;
 // vem_sram_size reports the size as a signed 32-bit number: an image is
-// smaller than 2 GiB.
+// smaller than 2 GiB, and a new one at most 2G - 4K.
 constexpr uint64_t size_limit = uint64_t{1} << 31;
+constexpr auto largest_new_image = static_cast<uint32_t>(size_limit - new_image_unit);
+constexpr const char *new_image_sizes = "a multiple of 4K from 32K to 2G - 4K";
 constexpr const char *default_image = "sram.img";
 
 std::string chosen_image;
@@ -181,10 +183,11 @@ device_request parse_device_request(const std::optional<std::string> &image,
     if (image && image->empty())
         throw bad_input("--image '' names no file: give the image file's path");
     if (size) {
-        const uint32_t bytes = parse_number(*size, "--size");
+        const uint32_t bytes =
+            parse_number(*size, "--size", largest_new_image, "2G - 4K (2147479552 bytes)");
         if (!allowed_size(bytes, new_image_unit))
-            throw bad_input(fmt::format(
-                "--size '{}' is not allowed: give a multiple of 4K from 32K to 2G - 4K", *size));
+            throw bad_input(
+                fmt::format("--size '{}' is not allowed: give {}", *size, new_image_sizes));
         request.size = bytes;
     }
     return request;
@@ -228,10 +231,10 @@ void select_device(const device_request &request, device_use use) {
     chosen_image = path;
 }
 
-std::string device_description() {
+device_name chosen_device() {
     if (!chosen_device_file.empty())
-        return fmt::format("device file {}", chosen_device_file);
-    return fmt::format("image {}", chosen_image);
+        return {device_kind::device_file, chosen_device_file};
+    return {device_kind::image, chosen_image};
 }
 
 // The simulator's trace, counted by kind: it holds every request since the
@@ -240,7 +243,7 @@ std::optional<device_requests> requests_so_far() {
     if (chosen_image.empty() && chosen_device_file.empty())
         return std::nullopt;
     device_requests told;
-    told.device = device_description();
+    told.device = chosen_device();
     if (chosen_image.empty())
         return told;
     struct request_kind {

@@ -95,16 +95,20 @@ std::string binary_size(uint64_t bytes) {
                       : fmt::format("{:.0f} {}", value, names[unit]);
 }
 
-uint32_t parse_number(const std::string &text, const std::string &what, uint32_t max) {
+uint32_t parse_number(const std::string &text, const std::string &what, uint32_t max,
+                      const char *max_text) {
+    const std::string largest = max_text != nullptr ? max_text : std::to_string(max);
     if (!text.empty() && text[0] == '-')
-        throw bad_input(fmt::format("{} '{}' is negative: allowed are 0 to {}", what, text, max));
+        throw bad_input(
+            fmt::format("{} '{}' is negative: allowed are 0 to {}", what, text, largest));
     const auto [digits, unit_bytes] = split_unit(text);
     uint64_t count = 0;
     switch (read_unsigned(digits, max / unit_bytes, count)) {
     case reading::ok:
         return static_cast<uint32_t>(count * unit_bytes);
     case reading::too_large:
-        throw bad_input(fmt::format("{} '{}' is above {}, the largest allowed", what, text, max));
+        throw bad_input(
+            fmt::format("{} '{}' is above {}, the largest allowed", what, text, largest));
     case reading::not_a_number:
         break;
     }

@@ -12,8 +12,10 @@
 
 namespace sramctl {
 
-// A number from 0 to max; `what` names the argument in the error.
-uint32_t parse_number(const std::string &text, const std::string &what, uint32_t max = UINT32_MAX);
+// A number from 0 to max; `what` names the argument in the error, and
+// max_text, where given, the largest allowed ("2G - 4K").
+uint32_t parse_number(const std::string &text, const std::string &what, uint32_t max = UINT32_MAX,
+                      const char *max_text = nullptr);
 
 // bytes in binary units, three digits at most as dd shows them: "300 B",
 // "1.5 KiB", "512 MiB".

@@ -18,7 +18,7 @@ std::string requests_text(const device_requests &told) {
     if (!told.counted)
         return fmt::format("requests to {}: not counted, as only the simulated driver counts "
                            "them\n",
-                           told.device);
+                           description(told.device));
     std::string kinds;
     for (const auto &[name, count] : told.kinds)
         kinds += fmt::format("{}{} {}", kinds.empty() ? "" : ", ", name, count);
@@ -26,14 +26,18 @@ std::string requests_text(const device_requests &told) {
                                    ? fmt::format("; the counts are of the first {} of {} requests",
                                                  told.traced, told.requests)
                                    : "";
-    return fmt::format("requests to {}: {}; {}, {}{}\n", told.device, kinds,
+    return fmt::format("requests to {}: {}; {}, {}{}\n", description(told.device), kinds,
                        moved(told.bytes_read, "read"), moved(told.bytes_written, "written"),
                        partly);
 }
 
+json_object device_json(const device_name &name) {
+    return json_object().add("kind", kind_key(name.kind)).add("path", name.path);
+}
+
 json_object requests_json(const device_requests &told) {
     json_object fields;
-    fields.add("device", told.device);
+    fields.add("device", device_json(told.device));
     if (!told.counted)
         return fields.add_null("counts");
     json_object counts;

@@ -16,4 +16,7 @@ std::string requests_text(const device_requests &told);
 
 json_object requests_json(const device_requests &told);
 
+// The device as the JSON document tells it: {"kind": "image", "path": "sram.img"}.
+json_object device_json(const device_name &name);
+
 } // namespace sramctl

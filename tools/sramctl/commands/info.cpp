@@ -10,6 +10,7 @@
 #include "json_text.h"
 #include "library_calls.h"
 #include "output.h"
+#include "request_report.h"
 
 namespace sramctl {
 
@@ -85,7 +86,7 @@ void report_json(json_object &document, const store_map &m, uint8_t mode,
     json_list device_spans;
     for (const span &s : m.sas_device)
         device_spans.push(json_span(s));
-    document.add("device", device_description())
+    document.add("device", device_json(chosen_device()))
         .add("device_size", m.sizes.device)
         .add("layout", layout_name(m.l))
         .add("mode", mode)
