@@ -33,10 +33,13 @@ std::string inventory_path_text(const std::string &path) {
 TEST_F(device_file, InfoTellsTheFileAndItsTexts) {
     const run_result r = on_device({"--mode", "mirror", "info"});
     ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-              "device          device file " + image_path() + ", 65536 bytes");
-    EXPECT_NE(r.out.find("\ndriver texts    \"" + inventory_path_text(image_path()) +
-                         "\" \"file\" \"65536 bytes\"\n"),
+    EXPECT_EQ(r.out.rfind("device          device file " + image_path() +
+                              "\ndevice size     65536 bytes\n",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("\ndriver text 1   \"" + inventory_path_text(image_path()) +
+                         "\"\ndriver text 2   \"file\"\ndriver text 3   \"65536 bytes\"\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\nlibrary         LWD 517 3846, revision K3F27\n"), std::string::npos);

@@ -62,7 +62,8 @@ class info_test : public sramctl_case, public ::testing::WithParamInterface<info
 TEST_P(info_test, info_tells_the_sizes_and_where_the_areas_lie) {
     const run_result r = run({"--mode", GetParam().mode, "info"});
     ASSERT_TRUE(succeeded(r));
-    std::string expected = "device          image " + image_path() + ", 65536 bytes\n";
+    std::string expected =
+        "device          image " + image_path() + "\ndevice size     65536 bytes\n";
     for (const std::string &line : GetParam().lines)
         expected += line + "\n";
     EXPECT_EQ(r.out.substr(0, expected.size()), expected);
@@ -74,25 +75,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         info_case{"plain",
                   {"layout          plain (mode 0x00)", "logical size    65536 bytes",
-                   "usable size     65536 bytes; 61440 once the SAS area is registered",
-                   "SAS area        4096 bytes at logical 0x0000f000-0x0000ffff (device "
-                   "0x0000f000-0x0000ffff)",
-                   "reserved block  8192 bytes at logical 0x0000e000-0x0000ffff, once the SAS "
-                   "area is registered"}},
+                   "usable size     65536 bytes",
+                   "                61440 once the SAS area is registered",
+                   "SAS area        4096 bytes at logical 0x0000f000-0x0000ffff",
+                   "                on the device 0x0000f000-0x0000ffff",
+                   "reserved block  8192 bytes at logical 0x0000e000-0x0000ffff",
+                   "                once the SAS area is registered"}},
         info_case{"mirror,verify",
                   {"layout          mirror (mode 0x05)", "logical size    32768 bytes",
-                   "usable size     32768 bytes; 28672 once the SAS area is registered",
-                   "SAS area        2048 bytes at logical 0x00007800-0x00007fff (device "
-                   "0x0000f000-0x0000ffff)",
-                   "reserved block  8192 bytes at logical 0x00006000-0x00007fff, once the SAS "
-                   "area is registered"}},
+                   "usable size     32768 bytes",
+                   "                28672 once the SAS area is registered",
+                   "SAS area        2048 bytes at logical 0x00007800-0x00007fff",
+                   "                on the device 0x0000f000-0x0000ffff",
+                   "reserved block  8192 bytes at logical 0x00006000-0x00007fff",
+                   "                once the SAS area is registered"}},
         info_case{"dual",
                   {"layout          dual (mode 0x08)", "logical size    16384 bytes per bank",
-                   "usable size     16384 bytes; 12288 once the SAS area is registered",
-                   "SAS area        2048 bytes at logical 0x00003800-0x00003fff of each bank "
-                   "(device 0x00007000-0x00007fff and 0x0000f000-0x0000ffff)",
-                   "reserved block  8192 bytes at logical 0x00002000-0x00003fff of each bank, "
-                   "once the SAS area is registered"}}));
+                   "usable size     16384 bytes",
+                   "                12288 once the SAS area is registered",
+                   "SAS area        2048 bytes at logical 0x00003800-0x00003fff of each bank",
+                   "                on the device 0x00007000-0x00007fff and 0x0000f000-0x0000ffff",
+                   "reserved block  8192 bytes at logical 0x00002000-0x00003fff of each bank",
+                   "                once the SAS area is registered"}}));
 
 } // namespace
 } // namespace sramctl_test

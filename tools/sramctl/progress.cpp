@@ -20,6 +20,9 @@ constexpr auto redraw_interval = std::chrono::milliseconds(200);
 // line is wider than an 80-column terminal shows whole.
 constexpr size_t widest_line = 79;
 constexpr std::string_view elision = "...";
+// The figures as wide as they mostly get, so that a shortened stage stays
+// the same from draw to draw: ": 512 MiB of 512 MiB (100%), 1.2 s, 432 MiB/s".
+constexpr size_t usual_figures = 45;
 
 // The first of the bytes from at on that starts a UTF-8 character.
 size_t character_start(const std::string &text, size_t at) {
@@ -87,8 +90,13 @@ void progress::draw(uint64_t done) {
     const std::string figures = fmt::format(": {} of {} ({}%), {:.1f} s{}", binary_size(done),
                                             binary_size(total_), percent, seconds, rate);
     const std::string head = label_ + ": ";
-    const size_t room = widest_line - std::min(widest_line, head.size() + figures.size());
-    std::string line = head + fitted(stage_, room) + figures;
+    std::string line = head + stage_ + figures;
+    if (line.size() > widest_line) {
+        const size_t room =
+            widest_line -
+            std::min(widest_line, head.size() + std::max(usual_figures, figures.size()));
+        line = head + fitted(stage_, room) + figures;
+    }
     const size_t width = line.size();
     // Spaces over what a longer line before left.
     line.resize(std::max(width, drawn_width_), ' ');

@@ -1,5 +1,6 @@
 // info: the device, the layout and its sizes, where the SAS area and the
 // reserved block lie, and the identification record.
+#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
@@ -56,23 +57,31 @@ std::string range_text(const span &s) {
     return fmt::format("0x{:08x}-0x{:08x}", s.first, s.first + s.size - 1);
 }
 
+// One fact a line, each within 80 columns whatever the sizes (a path
+// aside, which stands on a line of its own): a label of 16 columns, then
+// at most 55 of text.
 void print_text(const store_map &m, uint8_t mode, const sram_inventory &record) {
     const bool banks = razaziz_bank_count(m.l) > 1;
     const char *per_bank = banks ? " of each bank" : "";
-    print("device          {}, {} bytes\n", device_description(), m.sizes.device);
+    print("device          {}\n", device_description());
+    print("device size     {} bytes\n", m.sizes.device);
     print("layout          {} (mode 0x{:02x})\n", layout_name(m.l), mode);
     print("logical size    {} bytes{}\n", m.sizes.logical, banks ? " per bank" : "");
-    print("usable size     {} bytes; {} once the SAS area is registered\n", m.sizes.usable,
-          m.usable_registered);
+    print("usable size     {} bytes\n", m.sizes.usable);
+    print("                {} once the SAS area is registered\n", m.usable_registered);
     std::string device_ranges;
     for (const span &s : m.sas_device)
         device_ranges += (device_ranges.empty() ? "" : " and ") + range_text(s);
-    print("SAS area        {} bytes at logical {}{} (device {})\n", m.sas_logical.size,
-          range_text(m.sas_logical), per_bank, device_ranges);
-    print("reserved block  {} bytes at logical {}{}, once the SAS area is registered\n",
-          m.reserved.size, range_text(m.reserved), per_bank);
-    print("driver texts    \"{}\" \"{}\" \"{}\"\n", inventory_text(record.driver_text_1),
-          inventory_text(record.driver_text_2), inventory_text(record.driver_text_3));
+    print("SAS area        {} bytes at logical {}{}\n", m.sas_logical.size,
+          range_text(m.sas_logical), per_bank);
+    print("                on the device {}\n", device_ranges);
+    print("reserved block  {} bytes at logical {}{}\n", m.reserved.size, range_text(m.reserved),
+          per_bank);
+    print("                once the SAS area is registered\n");
+    const char(*const texts[])[32] = {&record.driver_text_1, &record.driver_text_2,
+                                      &record.driver_text_3};
+    for (size_t i = 0; i < std::size(texts); ++i)
+        print("driver text {}   \"{}\"\n", i + 1, inventory_text(*texts[i]));
     print("library         {}, revision {}\n", inventory_text(record.library_part_number),
           inventory_text(record.library_revision));
 }
