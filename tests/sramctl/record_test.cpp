@@ -55,6 +55,41 @@ TEST_P(record_layout_test, writes_take_turns_in_the_slots_and_read_returns_the_n
 INSTANTIATE_TEST_SUITE_P(layouts, record_layout_test,
                          ::testing::Values("plain", "mirror", "dual,direct"));
 
+// record write takes its payload as write takes its data: TEXT, --hex,
+// --file, or standard input, from a file or a pipe alike.
+struct payload_source {
+    const char *name;
+    std::vector<std::string> args; // after OFFSET SIZE
+    bool through_a_pipe;           // standard input is a pipe, as in 'printf hi! | sramctl'
+};
+
+class record_payload_test : public sramctl_case,
+                            public ::testing::WithParamInterface<payload_source> {};
+
+TEST_P(record_payload_test, is_stored_and_read_back) {
+    std::vector<std::string> args{"--image", image_path(), "record", "write", area[0], area[1]};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    run_options options = in_folder(folder());
+    options.input = "hi!";
+    const std::vector<std::string> pipe_launcher{"/bin/sh", "-c", "cat | \"$0\" \"$@\""};
+    const run_result written = run_sramctl(
+        args, options, GetParam().through_a_pipe ? pipe_launcher : std::vector<std::string>{});
+    ASSERT_TRUE(succeeded(written));
+    EXPECT_EQ(written.out, "generation 1, slot 0, 3 bytes\n");
+    const run_result read = run(record_command("plain", "read", {"--raw"}));
+    ASSERT_TRUE(succeeded(read));
+    EXPECT_EQ(read.out, "hi!");
+}
+
+INSTANTIATE_TEST_SUITE_P(sources, record_payload_test,
+                         ::testing::Values(payload_source{"text", {"hi!"}, false},
+                                           payload_source{"hex", {"--hex", "686921"}, false},
+                                           payload_source{"file_dash", {"--file", "-"}, false},
+                                           payload_source{"standard_input", {}, false},
+                                           payload_source{"pipe", {}, true},
+                                           payload_source{"pipe_file_dash", {"-f", "-"}, true}),
+                         [](const auto &test) { return std::string(test.param.name); });
+
 TEST_F(sramctl_case, show_tells_a_damaged_slot_and_read_returns_the_other) {
     ASSERT_TRUE(succeeded(run(record_command("plain", "write", {"--hex", "0102"}))));
     ASSERT_TRUE(succeeded(run(record_command("plain", "write", {"--hex", "030405"}))));
@@ -131,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "bytes in the plain layout"},
         refusal{{"record", "write", "0x100", "112", "--hex", std::string(82, '0')},
                 "record write: 41 bytes are more than the area's slots hold"},
-        refusal{{"record", "write", "0x100", "112"},
-                "record write: give the payload once: --hex HEX or --file FILE"},
+        refusal{{"record", "write", "0x100", "112", "hi", "--hex", "00"},
+                "give the data once: as TEXT, --hex HEX or --file FILE"},
         refusal{{"record"},
                 "record needs read, write, format or show (see sramctl record --help)"}));
 

@@ -15,6 +15,7 @@
 #include "numbers.h"
 #include "output.h"
 #include "razaziz_record.h"
+#include "write_data.h"
 
 namespace sramctl {
 
@@ -32,8 +33,7 @@ struct read_arguments {
 
 struct write_arguments {
     area_arguments area;
-    std::optional<std::string> hex;
-    std::optional<std::string> file;
+    data_arguments payload;
 };
 
 void add_area_arguments(CLI::App *command, area_arguments &area) {
@@ -111,30 +111,24 @@ int run_read(const context &ctx, const read_arguments &args) {
     return exit_ok;
 }
 
-// The payload from --hex, or from a file read no further than the area
-// holds, which no payload can fill. Bad hex, or a file that cannot be
-// opened, is told before the device is selected.
+// The payload as write takes its data: TEXT, --hex, or from a file or
+// standard input read no further than the area holds, which no payload can
+// fill. Bad hex, or a file that cannot be opened, is told before the device
+// is selected.
 std::vector<uint8_t> take_payload(const context &ctx, const write_arguments &args,
                                   const razaziz_record_area &area) {
-    std::vector<uint8_t> payload;
-    std::optional<input_source> in;
-    if (args.hex)
-        payload = parse_hex_bytes(*args.hex, "--hex");
-    else
-        in.emplace(*args.file);
+    write_data data = data_source(args.payload);
     open_area(ctx, area);
-    if (!in)
-        return payload;
-    payload = in->read_up_to(area.size);
+    if (data.given)
+        return std::move(*data.given);
+    std::vector<uint8_t> payload = data.input->read_up_to(area.size);
     if (payload.size() > area.size)
         throw bad_input(fmt::format("record write: {} holds more than the area's {} bytes",
-                                    in->name(), area.size));
+                                    data.input->name(), area.size));
     return payload;
 }
 
 int run_write(const context &ctx, const write_arguments &args) {
-    if (args.hex.has_value() == args.file.has_value())
-        throw bad_input("record write: give the payload once: --hex HEX or --file FILE");
     const razaziz_record_area area = parse_area(args.area);
     const std::vector<uint8_t> payload = take_payload(ctx, args, area);
     razaziz_record_result r{};
@@ -247,14 +241,13 @@ void add_record_commands(command_line &line) {
     auto writing = std::make_shared<write_arguments>();
     CLI::App *write =
         line.add(*record,
-                 {"write", "Store a new record from --hex or --file, keeping the one before",
+                 {"write",
+                  "Store a new record from TEXT, --hex, --file or standard input, keeping the "
+                  "one before",
                   device_use::writes},
                  [writing](const context &ctx) { return run_write(ctx, *writing); });
     add_area_arguments(write, writing->area);
-    write->add_option("--hex", writing->hex, "The payload as hex digits, e.g. 48656c6c6f")
-        ->type_name("HEX");
-    write->add_option("-f,--file", writing->file, "The payload from FILE (- for standard input)")
-        ->type_name("FILE");
+    add_data_options(*write, writing->payload, "payload");
 
     auto formatting = std::make_shared<area_arguments>();
     CLI::App *format = line.add(

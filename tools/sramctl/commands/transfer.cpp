@@ -14,6 +14,7 @@
 #include "numbers.h"
 #include "output.h"
 #include "read_failure.h"
+#include "write_data.h"
 
 namespace sramctl {
 
@@ -28,9 +29,7 @@ struct read_arguments {
 
 struct write_arguments {
     std::string offset;
-    std::optional<std::string> text;
-    std::optional<std::string> hex;
-    std::optional<std::string> file;
+    data_arguments data;
 };
 
 // What was read or written, as the document tells it.
@@ -106,26 +105,6 @@ int run_read(const context &ctx, const read_arguments &args, region_kind kind) {
     return exit_ok;
 }
 
-// Where the data comes from: given on the line, or read from a file or
-// standard input once the room in the region is known.
-struct write_data {
-    std::optional<std::vector<uint8_t>> given;
-    std::unique_ptr<input_source> input;
-};
-
-// The one source given; standard input when none is. A file is opened here,
-// before the device is touched.
-write_data data_source(const write_arguments &args) {
-    const int sources = args.text.has_value() + args.hex.has_value() + args.file.has_value();
-    if (sources > 1)
-        throw bad_input("give the data once: as TEXT, --hex HEX or --file FILE");
-    if (args.text)
-        return {std::vector<uint8_t>(args.text->begin(), args.text->end()), nullptr};
-    if (args.hex)
-        return {parse_hex_bytes(*args.hex, "--hex"), nullptr};
-    return {std::nullopt, std::make_unique<input_source>(args.file.value_or(standard_stream))};
-}
-
 // The data, read no further than the region has room from offset.
 std::vector<uint8_t> take_data(write_data &data, const region &r, uint32_t offset) {
     std::vector<uint8_t> bytes;
@@ -172,7 +151,7 @@ void write_from_file(const context &ctx, const region &r, uint32_t offset, input
 
 int run_write(const context &ctx, const write_arguments &args, region_kind kind) {
     const uint32_t offset = parse_number(args.offset, "OFFSET");
-    write_data data = data_source(args);
+    write_data data = data_source(args.data);
     select_device(ctx.device, ctx.use);
     const region r = find_region(kind, ctx.mode);
     // --json reports every byte written, so it takes them all at once.
@@ -215,11 +194,7 @@ void add_transfer_commands(command_line &line, CLI::App &parent, region_kind kin
                   device_use::writes},
                  [writing, kind](const context &ctx) { return run_write(ctx, *writing, kind); });
     write->add_option("OFFSET", writing->offset, "Offset, decimal or 0x hex")->required();
-    write->add_option("TEXT", writing->text, "The data as text");
-    write->add_option("--hex", writing->hex, "The data as hex digits, e.g. 48656c6c6f")
-        ->type_name("HEX");
-    write->add_option("-f,--file", writing->file, "The data from FILE (- for standard input)")
-        ->type_name("FILE");
+    add_data_options(*write, writing->data, "data");
 }
 
 } // namespace sramctl
