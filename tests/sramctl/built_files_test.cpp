@@ -80,26 +80,48 @@ struct completion_case {
 class completion_test : public sramctl_case,
                         public ::testing::WithParamInterface<completion_case> {};
 
-// COMPREPLY for the line, as bash's programmable completion gets it.
-TEST_P(completion_test, offers_what_may_come_next) {
-    std::ofstream(folder() + "/dumped.img") << "";
+// COMPREPLY for the line, as bash's programmable completion gets it, sorted.
+std::vector<std::string> completions(const std::vector<std::string> &words,
+                                     const std::string &folder) {
     const std::string script = "source \"$1\"; shift; COMP_WORDS=(\"$@\"); "
                                "COMP_CWORD=$(($# - 1)); _sramctl; printf '%s\\n' "
                                "\"${COMPREPLY[@]}\"";
     std::vector<std::string> argv{"/bin/bash", "--norc", "--noprofile",     "-c",
                                   script,      "bash",   SRAMCTL_COMPLETION};
-    argv.insert(argv.end(), GetParam().words.begin(), GetParam().words.end());
+    argv.insert(argv.end(), words.begin(), words.end());
     run_options options;
-    options.directory = folder();
+    options.directory = folder;
     const run_result r = run_program(argv, options);
-    ASSERT_TRUE(succeeded(r));
+    EXPECT_TRUE(succeeded(r));
     std::vector<std::string> offered;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
         if (!line.empty())
             offered.push_back(line);
     std::sort(offered.begin(), offered.end());
-    EXPECT_EQ(offered, GetParam().offered);
+    return offered;
+}
+
+TEST_P(completion_test, offers_what_may_come_next) {
+    std::ofstream(folder() + "/dumped.img") << "";
+    EXPECT_EQ(completions(GetParam().words, folder()), GetParam().offered);
+}
+
+// Every --mode the completion offers, one and two names deep, is one that
+// sramctl takes.
+TEST_F(sramctl_case, every_mode_offered_is_taken) {
+    size_t offered = 0;
+    for (const std::string &first : completions({"sramctl", "--mode", ""}, folder())) {
+        std::vector<std::string> modes{first};
+        const std::vector<std::string> more =
+            completions({"sramctl", "--mode", first + ","}, folder());
+        modes.insert(modes.end(), more.begin(), more.end());
+        for (const std::string &mode : modes) {
+            EXPECT_TRUE(succeeded(run({"--mode", mode, "get8", "0"}))) << mode;
+            ++offered;
+        }
+    }
+    EXPECT_GT(offered, 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,11 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         completion_case{{"sramctl", "--mode", "d"}, {"direct", "dual"}},
         completion_case{{"sramctl", "--mode", "mirror,d"}, {"mirror,direct", "mirror,dual"}},
         completion_case{{"sramctl", "--mode", "mirror,direct,"},
-                        {"mirror,direct,dual", "mirror,direct,nocheck", "mirror,direct,plain",
-                         "mirror,direct,verify"}},
+                        {"mirror,direct,dual", "mirror,direct,nocheck", "mirror,direct,verify"}},
+        completion_case{{"sramctl", "--mode", "plain,"}, {"plain,direct", "plain,verify"}},
+        completion_case{{"sramctl", "--mode", "direct,p"}, {"direct,plain"}},
+        completion_case{{"sramctl", "--mode", "nocheck,p"}, {}},
         completion_case{{"sramctl", "info", "--mode", "dual,v"}, {"dual,verify"}},
-        completion_case{{"sramctl", "--mode", "dual,nocheck,verify,direct,mirror,"},
-                        {"dual,nocheck,verify,direct,mirror,plain"}},
+        completion_case{{"sramctl", "--mode", "dual,nocheck,verify,direct,mirror,"}, {}},
         completion_case{{"sramctl", "--image", "x.img", "read", "0", "4", "--r"}, {"--raw"}},
         completion_case{{"sramctl", "sas", "w"}, {"write"}},
         completion_case{{"sramctl", "help", "ver"}, {"verify"}},

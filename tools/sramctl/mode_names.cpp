@@ -38,6 +38,14 @@ uint8_t named_bits(std::string_view name) {
     throw bad_input(fmt::format("unknown mode '{}': {}", name, allowed));
 }
 
+// plain names the layout of one copy, so no other layout's bits go with it.
+bool exclude_each_other(const mode_name &a, const mode_name &b) {
+    const auto one_copy_beside_another = [](const mode_name &p, const mode_name &q) {
+        return p.name == "plain" && (q.bits & layout_bits) != 0;
+    };
+    return one_copy_beside_another(a, b) || one_copy_beside_another(b, a);
+}
+
 } // namespace
 
 uint8_t parse_mode(const std::string &text) {
@@ -51,21 +59,22 @@ uint8_t parse_mode(const std::string &text) {
         return static_cast<uint8_t>(mode);
     }
     uint8_t mode = 0;
-    bool plain = false;
+    std::vector<mode_name> given;
     std::string_view rest = text;
     while (true) {
         const size_t comma = rest.find(',');
-        const std::string_view name = rest.substr(0, comma);
-        plain = plain || name == "plain";
-        mode = static_cast<uint8_t>(mode | named_bits(name));
+        const mode_name named{rest.substr(0, comma), named_bits(rest.substr(0, comma))};
+        for (const mode_name &before : given)
+            if (exclude_each_other(before, named))
+                throw bad_input(fmt::format("mode '{}' names two layouts: plain goes with "
+                                            "direct and verify only",
+                                            text));
+        given.push_back(named);
+        mode = static_cast<uint8_t>(mode | named.bits);
         if (comma == std::string_view::npos)
             break;
         rest.remove_prefix(comma + 1);
     }
-    if (plain && (mode & layout_bits) != 0)
-        throw bad_input(fmt::format("mode '{}' names two layouts: plain goes with direct and "
-                                    "verify only",
-                                    text));
     return mode;
 }
 
@@ -74,6 +83,15 @@ std::vector<std::string> mode_words() {
     for (const mode_name &m : mode_names)
         words.emplace_back(m.name);
     return words;
+}
+
+std::vector<std::string> mode_words_excluded_by(const std::string &word) {
+    const mode_name named{word, named_bits(word)};
+    std::vector<std::string> excluded;
+    for (const mode_name &m : mode_names)
+        if (exclude_each_other(named, m))
+            excluded.emplace_back(m.name);
+    return excluded;
 }
 
 bool compares_copies(uint8_t mode) {

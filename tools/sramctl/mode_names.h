@@ -17,6 +17,10 @@ uint8_t parse_mode(const std::string &text);
 // The names --mode takes: "plain", "mirror", ...
 std::vector<std::string> mode_words();
 
+// The names that cannot stand beside word in one --mode, as parse_mode
+// refuses them: plain and the names of another layout's bits.
+std::vector<std::string> mode_words_excluded_by(const std::string &word);
+
 // Whether reads in mode compare the two copies of a mirrored word: a
 // mirrored layout without SRAM_MODE_NOCHECK.
 bool compares_copies(uint8_t mode);

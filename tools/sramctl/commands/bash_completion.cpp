@@ -85,6 +85,21 @@ std::string joined(const std::set<std::string> &words, const char *separator) {
     return joined(std::vector<std::string>(words.begin(), words.end()), separator);
 }
 
+// A case line of the script for each mode name that others exclude
+// (mode_words_excluded_by): it is not offered once one of them is given.
+std::string excluded_modes() {
+    std::string cases;
+    for (const std::string &word : mode_words()) {
+        std::vector<std::string> given;
+        for (const std::string &other : mode_words_excluded_by(word))
+            given.push_back(fmt::format(",$given == *,{},*", other));
+        if (!given.empty())
+            cases += fmt::format("            {}) [[ {} ]] && continue ;;\n", word,
+                                 joined(given, " || "));
+    }
+    return cases;
+}
+
 } // namespace
 
 std::string bash_completion(const CLI::App &app) {
@@ -111,11 +126,15 @@ _sramctl() {{
     case $prev in
     {file_options}) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     {mode_options})
-        # Names joined by commas: the ones given so far, then any other.
+        # Names joined by commas: the ones given so far, then any other that
+        # sramctl takes beside them.
         local given="" name offered=()
         [[ $cur == *,* ]] && given=${{cur%,*}},
         for name in {modes}; do
-            [[ ,$given == *,$name,* ]] || offered+=("$given$name")
+            [[ ,$given == *,$name,* ]] && continue
+            case $name in
+{excluded}            esac
+            offered+=("$given$name")
         done
         COMPREPLY=($(compgen -W "${{offered[*]}}" -- "$cur"))
         return ;;
@@ -143,7 +162,7 @@ complete -F _sramctl sramctl
 )",
         fmt::arg("file_options", joined(table.file_options, "|")),
         fmt::arg("mode_options", joined(table.mode_options, "|")),
-        fmt::arg("modes", joined(mode_words(), " ")),
+        fmt::arg("modes", joined(mode_words(), " ")), fmt::arg("excluded", excluded_modes()),
         fmt::arg("value_options", joined(table.value_options, "|")),
         fmt::arg("all_values", joined(all_values, "|")), fmt::arg("paths", joined(paths, "|")),
         fmt::arg("words", words));
