@@ -30,7 +30,7 @@ std::string inventory_path_text(const std::string &path) {
     return path.size() <= 31 ? path : "..." + path.substr(path.size() - 28);
 }
 
-TEST_F(device_file, InfoTellsTheFileAndItsTexts) {
+TEST_F(device_file, info_tells_the_file_and_its_texts) {
     const run_result r = on_device({"--mode", "mirror", "info"});
     ASSERT_TRUE(succeeded(r));
     EXPECT_EQ(r.out.rfind("device          device file " + image_path() +
