@@ -134,9 +134,10 @@ void write_from_file(const context &ctx, const region &r, uint32_t offset, input
         throw bad_input("no data to write: give at least one byte");
     require_inside(r, offset, size);
     enter_region(r);
+    const auto total = static_cast<uint32_t>(size); // within the room
     std::vector<uint8_t> piece;
-    for (uint32_t done = 0; done < size;) {
-        piece.resize(std::min<uint64_t>(size - done, raw_piece));
+    for (uint32_t done = 0; done < total;) {
+        piece.resize(std::min(total - done, raw_piece));
         const auto length = static_cast<uint32_t>(piece.size());
         if (in.read_some(piece.data(), length) != length)
             throw run_error(exit_failed,
