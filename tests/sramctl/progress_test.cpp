@@ -107,8 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                       progress_case{{"--mode", "mirror", "check"}, "check", {"reading the device"}},
                       progress_case{{"verify", "FILE"}, "verify", {"comparing the device"}}));
 
-// A 512 MiB image (sparse, so it costs no disk) dumped to /dev/null: each
-// stage is drawn as it starts and as it ends at least, in MiB.
+// A 512 MiB image (sparse, so it costs no disk) dumped to /dev/null: the
+// stage is drawn as it starts, every 200 ms as it goes, and as it ends, in
+// MiB. How many draws lie between depends on how long the dump took, which
+// its last line tells.
 TEST_F(sramctl_case, a_large_dump_is_drawn_as_it_goes) {
     constexpr uint64_t large = 512ull * 1024 * 1024;
     std::filesystem::resize_file(image_path(), large);
@@ -118,19 +120,20 @@ TEST_F(sramctl_case, a_large_dump_is_drawn_as_it_goes) {
     const run_result r = run_with({"dump", "-"}, options);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> shown = draws(r.err, "dump");
-    EXPECT_GE(shown.size(), 6u) << r.err;
-    size_t updates = 0;
+    ASSERT_GE(shown.size(), 2u) << r.err;
+    EXPECT_EQ(shown.front().rfind("dump: reading the device: 0 B of 512 MiB (0%), ", 0), 0u)
+        << r.err;
+    std::smatch finished;
+    ASSERT_TRUE(
+        std::regex_match(shown.back(), finished_stage("dump", "reading the device", "512 MiB")))
+        << r.err;
+    const std::regex seconds(R"(.*\(100%\), ([0-9]+\.[0-9]) s.*)");
+    ASSERT_TRUE(std::regex_match(shown.back(), finished, seconds)) << shown.back();
+    const double took = std::stod(finished[1].str());
+    // A redraw at 0.2 s and another at 0.4 s, at least, in a dump of 0.5 s or more.
+    EXPECT_GE(shown.size() - 2, took >= 0.5 ? 2u : 0u) << r.err;
     for (size_t i = 1; i < shown.size(); ++i)
-        updates += shown[i] != shown[i - 1];
-    EXPECT_GE(updates, 3u) << r.err;
-    for (const std::string &stage : std::vector<std::string>{"reading the device"})
-        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
-                                [&](const std::string &line) {
-                                    return std::regex_match(
-                                        line, finished_stage("dump", stage, "512 MiB"));
-                                }))
-            << stage << " in\n"
-            << r.err;
+        EXPECT_NE(shown[i], shown[i - 1]) << "each draw tells more";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // plain layout keeps one copy of every byte: nothing there can differ.
 // The single-bank mirrored layout keeps no third copy that could tell
 // which of two differing copies is right, so its words are never repaired.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,29 +38,24 @@ struct finding {
     std::string outcome;               // after --repair
 };
 
-struct layout_report {
-    razaziz_layout checked;
-    std::vector<finding> findings;
-    size_t repaired = 0;
-    size_t left = 0;
-};
-
-// The plain layout keeps one copy of everything, so nothing there can differ.
-std::vector<finding> find_damage(razaziz_layout l, const std::vector<uint8_t> &device) {
-    std::vector<finding> found;
+// Calls take with each damaged word as it is found. The plain layout keeps
+// one copy of everything, so nothing there can differ.
+void each_damaged_word(razaziz_layout l, const std::vector<uint8_t> &device,
+                       const std::function<void(finding)> &take) {
     switch (l) {
     case RAZAZIZ_LAYOUT_PLAIN:
         break;
     case RAZAZIZ_LAYOUT_MIRRORED:
-        for (const copy_finding &f : scan_mirror_layout(device))
-            found.push_back({f.offset, "copies differ", {f.word}, std::nullopt, ""});
+        scan_mirror_layout(device, [&](const copy_finding &f) {
+            take({f.offset, "copies differ", {f.word}, std::nullopt, ""});
+        });
         break;
     case RAZAZIZ_LAYOUT_DUAL:
-        for (const bank_finding &f : scan_dual_layout(device))
-            found.push_back({f.offset, describe(f), {f.bank_a, f.bank_b}, repair_value(f), ""});
+        scan_dual_layout(device, [&](const bank_finding &f) {
+            take({f.offset, describe(f), {f.bank_a, f.bank_b}, repair_value(f), ""});
+        });
         break;
     }
-    return found;
 }
 
 // Why a finding without a repair value stays: one bank gives no third
@@ -71,27 +67,55 @@ std::string why_not_repairable(const finding &f) {
                                       : "not repaired: no bank holds agreeing copies";
 }
 
-void repair(layout_report &report, progress &meter) {
-    bool configured = false;
-    for (finding &f : report.findings) {
-        if (!f.repair) {
-            f.outcome = why_not_repairable(f);
-            continue;
-        }
-        if (!configured && vem_sram_access(repair_mode) == RAZAZIZ_FAILED_BYTE)
-            throw call_failed("vem_sram_access", RAZAZIZ_FAILED_BYTE);
-        configured = true;
-        if (vem_sram_writeword(f.offset, *f.repair) == RAZAZIZ_FAILED_BYTE) {
-            f.outcome =
-                fmt::format("not repaired: vem_sram_writeword returned {}", RAZAZIZ_FAILED_BYTE);
-        } else {
-            f.outcome = fmt::format("repaired: 0x{:04x} written to both banks", *f.repair);
-            ++report.repaired;
-        }
+// What check found in its layout, told word by word as it goes, so that
+// only the --json document holds the words.
+struct layout_report {
+    razaziz_layout checked;
+    bool with_repair;
+    size_t found = 0;
+    size_t repaired = 0;
+    size_t left = 0;
+    bool configured = false; // for the repair's writes
+    json_list words = json_list();
+};
+
+void repair(layout_report &report, finding &f) {
+    if (!f.repair) {
+        f.outcome = why_not_repairable(f);
+        return;
     }
-    // Counted again on the device, so a repair that did not hold shows.
-    report.left =
-        find_damage(report.checked, read_raw_device(&meter, "reading the device again")).size();
+    if (!report.configured && vem_sram_access(repair_mode) == RAZAZIZ_FAILED_BYTE)
+        throw call_failed("vem_sram_access", RAZAZIZ_FAILED_BYTE);
+    report.configured = true;
+    if (vem_sram_writeword(f.offset, *f.repair) == RAZAZIZ_FAILED_BYTE) {
+        f.outcome =
+            fmt::format("not repaired: vem_sram_writeword returned {}", RAZAZIZ_FAILED_BYTE);
+    } else {
+        f.outcome = fmt::format("repaired: 0x{:04x} written to both banks", *f.repair);
+        ++report.repaired;
+    }
+}
+
+json_object json_of(const finding &f) {
+    json_list copies;
+    for (const mirrored_word &w : f.copies)
+        copies.push(json_list().push(w.copy1).push(w.copy2));
+    json_object word;
+    word.add("offset", f.offset).add("finding", f.what).add("copies", copies);
+    if (!f.outcome.empty())
+        word.add("outcome", f.outcome);
+    return word;
+}
+
+void take_finding(const context &ctx, layout_report &report, finding f) {
+    ++report.found;
+    if (report.with_repair)
+        repair(report, f);
+    if (ctx.json)
+        report.words.push(json_of(f));
+    else
+        print("{}: {}{}{}\n", layout_name(report.checked), finding_text(f.offset, f.what, f.copies),
+              f.outcome.empty() ? "" : "; ", f.outcome);
 }
 
 razaziz_layout layout_to_check(const context &ctx, bool with_repair) {
@@ -108,56 +132,43 @@ razaziz_layout layout_to_check(const context &ctx, bool with_repair) {
     return l;
 }
 
-void print_text(const layout_report &r, bool with_repair) {
+void print_summary(const layout_report &r) {
     const char *name = layout_name(r.checked);
-    for (const finding &f : r.findings)
-        print("{}: {}{}{}\n", name, finding_text(f.offset, f.what, f.copies),
-              f.outcome.empty() ? "" : "; ", f.outcome);
-    if (with_repair)
-        print("{}: {} found, {} repaired, {} left\n", name, r.findings.size(), r.repaired, r.left);
+    if (r.with_repair)
+        print("{}: {} found, {} repaired, {} left\n", name, r.found, r.repaired, r.left);
     else if (!razaziz_layout_is_mirrored(r.checked))
         print("{}: one copy of every byte, nothing to compare\n", name);
-    else if (r.findings.empty())
+    else if (r.found == 0)
         print("{}: no differing copies or banks\n", name);
     else
-        print("{}: {} damaged word{}\n", name, r.findings.size(),
-              r.findings.size() == 1 ? "" : "s");
+        print("{}: {} damaged word{}\n", name, r.found, r.found == 1 ? "" : "s");
 }
 
-json_object json_of(const layout_report &r) {
-    json_list words;
-    for (const finding &f : r.findings) {
-        json_list copies;
-        for (const mirrored_word &w : f.copies)
-            copies.push(json_list().push(w.copy1).push(w.copy2));
-        json_object word;
-        word.add("offset", f.offset).add("finding", f.what).add("copies", copies);
-        if (!f.outcome.empty())
-            word.add("outcome", f.outcome);
-        words.push(word);
-    }
-    return json_object()
-        .add("layout", layout_name(r.checked))
-        .add("words", words)
-        .add("repaired", r.repaired)
-        .add("left", r.left);
-}
-
-// The device's bytes are held only while they are scanned: a repair reads
-// them again.
+// One copy of the device's bytes at a time: the scan's, dropped before a
+// repair's reading again.
 int run_check(const context &ctx, bool with_repair) {
     const razaziz_layout l = layout_to_check(ctx, with_repair);
     progress meter("check", ctx.progress);
     select_device(ctx.device, ctx.use);
-    layout_report report{l, razaziz_layout_is_mirrored(l) ? find_damage(l, read_raw_device(&meter))
-                                                          : std::vector<finding>{}};
-    report.left = report.findings.size();
-    if (with_repair)
-        repair(report, meter);
+    layout_report report{l, with_repair};
+    if (razaziz_layout_is_mirrored(l))
+        each_damaged_word(l, read_raw_device(&meter),
+                          [&](finding f) { take_finding(ctx, report, std::move(f)); });
+    report.left = report.found;
+    if (with_repair && report.found != 0) {
+        // Counted again on the device, so a repair that did not hold shows.
+        report.left = 0;
+        each_damaged_word(l, read_raw_device(&meter, "reading the device again"),
+                          [&](const finding &) { ++report.left; });
+    }
     if (ctx.json)
-        ctx.document->add("layouts", json_list().push(json_of(report)));
+        ctx.document->add("layouts", json_list().push(json_object()
+                                                          .add("layout", layout_name(l))
+                                                          .add("words", report.words)
+                                                          .add("repaired", report.repaired)
+                                                          .add("left", report.left)));
     else
-        print_text(report, with_repair);
+        print_summary(report);
     return report.left == 0 ? exit_ok : exit_failed;
 }
 

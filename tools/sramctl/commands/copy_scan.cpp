@@ -26,27 +26,25 @@ mirrored_word word_at(const std::vector<uint8_t> &device, uint32_t offset, unsig
             razaziz_load_le16(&device[razaziz_copy_offset(size, offset, bank, 2)])};
 }
 
-std::vector<copy_finding> scan_mirror_layout(const std::vector<uint8_t> &device) {
-    std::vector<copy_finding> found;
+void scan_mirror_layout(const std::vector<uint8_t> &device,
+                        const std::function<void(const copy_finding &)> &take) {
     const uint32_t size = logical_size(RAZAZIZ_LAYOUT_MIRRORED, device);
     for (uint32_t offset = 0; offset < size; offset += word_bytes) {
         const mirrored_word w = word_at(device, offset, 0);
         if (!w.copies_agree())
-            found.push_back({offset, w});
+            take({offset, w});
     }
-    return found;
 }
 
-std::vector<bank_finding> scan_dual_layout(const std::vector<uint8_t> &device) {
-    std::vector<bank_finding> found;
+void scan_dual_layout(const std::vector<uint8_t> &device,
+                      const std::function<void(const bank_finding &)> &take) {
     const uint32_t size = logical_size(RAZAZIZ_LAYOUT_DUAL, device);
     for (uint32_t offset = 0; offset < size; offset += word_bytes) {
         const mirrored_word a = word_at(device, offset, 0);
         const mirrored_word b = word_at(device, offset, 1);
         if (!a.copies_agree() || !b.copies_agree() || !same(a, b))
-            found.push_back({offset, a, b});
+            take({offset, a, b});
     }
-    return found;
 }
 
 std::string describe(const bank_finding &finding) {

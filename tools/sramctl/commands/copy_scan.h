@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,12 @@ struct bank_finding { // dual layout
 // The word at logical offset o of a bank as the device holds its copies.
 mirrored_word word_at(const std::vector<uint8_t> &device, uint32_t offset, unsigned bank);
 
-std::vector<copy_finding> scan_mirror_layout(const std::vector<uint8_t> &device);
-std::vector<bank_finding> scan_dual_layout(const std::vector<uint8_t> &device);
+// Each damaged word handed to take as it is found, in order of offset, so
+// that a device full of them costs no memory for them.
+void scan_mirror_layout(const std::vector<uint8_t> &device,
+                        const std::function<void(const copy_finding &)> &take);
+void scan_dual_layout(const std::vector<uint8_t> &device,
+                      const std::function<void(const bank_finding &)> &take);
 
 // What is wrong with the word: "copies differ in bank A", ... "banks differ".
 std::string describe(const bank_finding &finding);
