@@ -133,10 +133,6 @@ output_file::~output_file() {
         std::fclose(file_);
 }
 
-std::string output_file::name() const {
-    return is_standard_stream(path_) ? "standard output" : fmt::format("file '{}'", path_);
-}
-
 void output_file::failed(int error) const {
     throw output_failed(fmt::format("file '{}' cannot be written: {}", path_, why(error)));
 }
@@ -159,21 +155,6 @@ void output_file::finish() {
     file_ = nullptr;
     if (closed != 0)
         failed(errno);
-}
-
-void write_output_file(const std::string &path, const std::vector<uint8_t> &bytes,
-                       progress *meter) {
-    output_file out(path);
-    if (meter != nullptr)
-        meter->start("writing " + out.name(), bytes.size());
-    for (size_t done = 0; done < bytes.size();) {
-        const size_t length = std::min(piece, bytes.size() - done);
-        out.write(bytes.data() + done, length);
-        done += length;
-        if (meter != nullptr)
-            meter->update(done);
-    }
-    out.finish();
 }
 
 } // namespace sramctl

@@ -70,20 +70,11 @@ class output_file {
     // Closes the file, whose last bytes must be taken too.
     void finish();
 
-    // "standard output" or "file 'PATH'", for progress.
-    std::string name() const;
-
   private:
     [[noreturn]] void failed(int error) const;
 
     std::string path_;
     std::FILE *file_ = nullptr; // none for standard output
 };
-
-// The bytes into the file or onto standard output, in pieces that are a
-// stage of the meter's where there is one; output_failed when they cannot
-// be written in full.
-void write_output_file(const std::string &path, const std::vector<uint8_t> &bytes,
-                       progress *meter = nullptr);
 
 } // namespace sramctl
