@@ -1,4 +1,5 @@
-// Devices backed by an image file: loaded at attach, written through at once.
+// Devices backed by an image file: read from it and written to it at every
+// request.
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,44 @@ TEST_F(image_test, a_write_the_file_refuses_leaves_device_and_file_alike) {
     EXPECT_EQ(write(handle, {9, 9}).count, 2u);
     EXPECT_EQ(peek(100, 2), (std::vector<uint8_t>{9, 9}));
     EXPECT_EQ(image.contents()[100], 9);
+    rb24sim_driver_close(handle);
+}
+
+// The simulator keeps no copy of an image: what the file holds is what the
+// device reads, changed behind its back or not.
+TEST_F(image_test, reads_take_the_bytes_from_the_file) {
+    const temp_image image(std::vector<uint8_t>(64, 0));
+    ASSERT_EQ(rb24sim_attach_image(image.path()), 0);
+    const intptr_t handle = open_sram();
+    {
+        std::fstream file(image.path(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(8);
+        file.write("abc", 3);
+    }
+    ASSERT_EQ(set_offset(handle, 8).value, rb24::offset_taken);
+    std::vector<uint8_t> got(3);
+    EXPECT_EQ(read(handle, got).count, 3u);
+    EXPECT_EQ(got, (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(peek(8, 3), got);
+    rb24sim_driver_close(handle);
+}
+
+// A write longer than 16 MiB goes to the file in pieces of 16 MiB: the one
+// the file refuses gets its old bytes back, those before keep the new ones.
+TEST_F(image_test, a_long_write_refused_part_way_keeps_the_pieces_before) {
+    constexpr uint32_t piece = 16u << 20;
+    const std::vector<uint8_t> old = counting_bytes(2 * piece, 1);
+    const temp_image image(old);
+    ASSERT_EQ(rb24sim_attach_image(image.path()), 0);
+    const intptr_t handle = open_sram();
+    const file_size_limit limit(piece + 4096);
+    EXPECT_EQ(write(handle, std::vector<uint8_t>(piece + 8192, 0xAB)).ok, 0);
+    const std::vector<uint8_t> now = image.contents();
+    EXPECT_EQ(std::vector<uint8_t>(now.begin(), now.begin() + piece),
+              std::vector<uint8_t>(piece, 0xAB));
+    EXPECT_EQ(std::vector<uint8_t>(now.begin() + piece, now.end()),
+              std::vector<uint8_t>(old.begin() + piece, old.end()));
+    EXPECT_EQ(peek(0, 2 * piece), now) << "device and file are one";
     rb24sim_driver_close(handle);
 }
 
