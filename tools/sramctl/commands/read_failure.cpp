@@ -68,6 +68,10 @@ std::string damaged_word(const std::vector<uint8_t> &device, razaziz_layout l, u
 } // namespace
 
 std::string why_read_failed(uint8_t mode, read_kind kind, uint32_t first, uint32_t length) {
+    // The library lets its shadow go first, so that the copy of the raw
+    // device takes its place instead of doubling the memory; it is
+    // configured again raw.
+    vem_sram_access(raw_mode | SRAM_MODE_RELEASE);
     std::vector<uint8_t> device;
     try {
         device = read_raw_device();
