@@ -34,11 +34,11 @@ std::vector<std::string> drawn_lines(const std::string &text) {
 class line_width_test : public sramctl_case,
                         public ::testing::WithParamInterface<std::vector<std::string>> {
   protected:
-    // A sparse image of the largest size, so that every figure is as long
-    // as it gets; a dump of it beside it.
+    // An image of 1000 KiB, so that the sizes take four digits, as wide as
+    // binary units get ("1000 KiB of 1000 KiB").
     void SetUp() override {
         sramctl_case::SetUp();
-        std::filesystem::resize_file(image_path(), largest_image);
+        std::filesystem::resize_file(image_path(), 1000 * 1024);
     }
 };
 
