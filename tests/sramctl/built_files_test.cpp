@@ -3,6 +3,7 @@
 // commands, options, modes and files in bash.
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "sramctl_case.h"
@@ -61,11 +62,13 @@ TEST_F(sramctl_case, the_man_page_renders_with_every_section) {
     EXPECT_GT(paths.size(), 20u);
     for (const std::string &path : paths)
         EXPECT_NE(commands.find("\n   sramctl " + path + "\n"), std::string::npos) << path;
-    for (const char *text : {"\n       RB24SIM_IMAGE\n", "\n       RAZAZIZ_DEVICE\n",
-                             "\n       RAZAZIZ_DEVICE_OPTIONS\n", "\n       0      done\n",
-                             "\n       3      no  device:"})
-        EXPECT_NE(r.out.find(text), std::string::npos) << text;
-    EXPECT_EQ(r.out.find("no  device:"), r.out.rfind("no  device:"))
+    // groff spreads a justified line's spaces from alternate sides, line by
+    // line, so the words are looked for with their spaces squeezed.
+    const std::string squeezed = std::regex_replace(r.out, std::regex(" +"), " ");
+    for (const char *text : {"\n RB24SIM_IMAGE\n", "\n RAZAZIZ_DEVICE\n",
+                             "\n RAZAZIZ_DEVICE_OPTIONS\n", "\n 0 done\n", "\n 3 no device:"})
+        EXPECT_NE(squeezed.find(text), std::string::npos) << text;
+    EXPECT_EQ(squeezed.find("no device:"), squeezed.rfind("no device:"))
         << "the exit statuses once, in their own section";
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)

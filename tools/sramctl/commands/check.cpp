@@ -179,8 +179,8 @@ void add_check_command(command_line &line) {
     CLI::App *check =
         line.add(line.app(),
                  {"check",
-                  "Report mirrored words whose copies differ and dual-bank words "
-                  "whose banks differ; exit status 1 when any is found",
+                  "Report mirrored words whose copies differ and dual-bank words whose "
+                  "banks differ, in the layout --mode names; exit status 1 when any is found",
                   device_use::reads, "--repair"},
                  [with_repair](const context &ctx) { return run_check(ctx, *with_repair); });
     check->add_flag("--repair", *with_repair,
