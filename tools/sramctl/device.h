@@ -38,6 +38,17 @@ device_request parse_device_request(const std::optional<std::string> &image,
 // so attaching one takes no time of its own.
 void select_device(const device_request &request, device_use use);
 
+// The file a request names, as select_device chooses it: the device file,
+// else the image. For a program that reads a copy of it (sramctl serve).
+struct named_file {
+    std::string path;
+    bool device_file;
+};
+named_file requested_file(const device_request &request);
+
+// Names that file as the device that output tells, without selecting it.
+void name_device(const named_file &file);
+
 // The device as output names it: its kind and its path.
 enum class device_kind { image, device_file, driver };
 struct device_name {

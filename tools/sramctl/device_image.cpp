@@ -231,6 +231,16 @@ void select_device(const device_request &request, device_use use) {
     chosen_image = path;
 }
 
+named_file requested_file(const device_request &request) {
+    if (request.device_file)
+        return {*request.device_file, true};
+    return {choose_image(request).path, false};
+}
+
+void name_device(const named_file &file) {
+    (file.device_file ? chosen_device_file : chosen_image) = file.path;
+}
+
 device_name chosen_device() {
     if (!chosen_device_file.empty())
         return {device_kind::device_file, chosen_device_file};

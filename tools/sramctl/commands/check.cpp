@@ -17,6 +17,7 @@
 
 #include "commands.h"
 #include "copy_scan.h"
+#include "documents.h"
 #include "errors.h"
 #include "json_text.h"
 #include "library_calls.h"
@@ -72,6 +73,7 @@ std::string why_not_repairable(const finding &f) {
 struct layout_report {
     razaziz_layout checked;
     bool with_repair;
+    bool json; // the words go into words, else out as text
     size_t found = 0;
     size_t repaired = 0;
     size_t left = 0;
@@ -107,11 +109,11 @@ json_object json_of(const finding &f) {
     return word;
 }
 
-void take_finding(const context &ctx, layout_report &report, finding f) {
+void take_finding(layout_report &report, finding f) {
     ++report.found;
     if (report.with_repair)
         repair(report, f);
-    if (ctx.json)
+    if (report.json)
         report.words.push(json_of(f));
     else
         print("{}: {}{}{}\n", layout_name(report.checked), finding_text(f.offset, f.what, f.copies),
@@ -146,14 +148,11 @@ void print_summary(const layout_report &r) {
 
 // One copy of the device's bytes at a time: the scan's, dropped before a
 // repair's reading again.
-int run_check(const context &ctx, bool with_repair) {
-    const razaziz_layout l = layout_to_check(ctx, with_repair);
-    progress meter("check", ctx.progress);
-    select_device(ctx.device, ctx.use);
-    layout_report report{l, with_repair};
+layout_report check_layout(razaziz_layout l, bool with_repair, bool json, progress &meter) {
+    layout_report report{l, with_repair, json};
     if (razaziz_layout_is_mirrored(l))
         each_damaged_word(l, read_raw_device(&meter),
-                          [&](finding f) { take_finding(ctx, report, std::move(f)); });
+                          [&](finding f) { take_finding(report, std::move(f)); });
     report.left = report.found;
     if (with_repair && report.found != 0) {
         // Counted again on the device, so a repair that did not hold shows.
@@ -161,18 +160,35 @@ int run_check(const context &ctx, bool with_repair) {
         each_damaged_word(l, read_raw_device(&meter, "reading the device again"),
                           [&](const finding &) { ++report.left; });
     }
+    return report;
+}
+
+json_object check_fields(const layout_report &r) {
+    return json_object().add("layouts", json_list().push(json_object()
+                                                             .add("layout", layout_name(r.checked))
+                                                             .add("words", r.words)
+                                                             .add("repaired", r.repaired)
+                                                             .add("left", r.left)));
+}
+
+int run_check(const context &ctx, bool with_repair) {
+    const razaziz_layout l = layout_to_check(ctx, with_repair);
+    progress meter("check", ctx.progress);
+    select_device(ctx.device, ctx.use);
+    const layout_report report = check_layout(l, with_repair, ctx.json, meter);
     if (ctx.json)
-        ctx.document->add("layouts", json_list().push(json_object()
-                                                          .add("layout", layout_name(l))
-                                                          .add("words", report.words)
-                                                          .add("repaired", report.repaired)
-                                                          .add("left", report.left)));
+        ctx.document->add_fields(check_fields(report));
     else
         print_summary(report);
     return report.left == 0 ? exit_ok : exit_failed;
 }
 
 } // namespace
+
+check_outcome check_document(razaziz_layout layout, bool with_repair, progress &meter) {
+    const layout_report report = check_layout(layout, with_repair, true, meter);
+    return {check_fields(report), report.left};
+}
 
 void add_check_command(command_line &line) {
     auto with_repair = std::make_shared<bool>(false);

@@ -18,6 +18,7 @@ void add_check_command(command_line &line);
 void add_image_commands(command_line &line);
 void add_record_commands(command_line &line);
 void add_help_commands(command_line &line);
+void add_serve_command(command_line &line);
 
 // Every command of sramctl, in the order --help lists them.
 void add_commands(command_line &line);

@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "device.h"
+#include "documents.h"
 #include "errors.h"
 #include "json_text.h"
 #include "library_calls.h"
@@ -113,24 +114,42 @@ void report_json(json_object &document, const store_map &m, uint8_t mode,
         .add("library_revision", inventory_text(record.library_revision));
 }
 
-int run_info(const context &ctx) {
-    select_device(ctx.device, ctx.use);
+struct store_facts {
+    store_map map;
+    sram_inventory record;
+};
+
+store_facts read_facts(uint8_t mode) {
     // The sizes do not depend on SRAM_MODE_DIRECT, and with it the library
     // loads no copy of the whole device only to tell them.
-    const store_map map = map_store(ctx.mode, open_store(ctx.mode | SRAM_MODE_DIRECT));
+    const store_map map = map_store(mode, open_store(mode | SRAM_MODE_DIRECT));
     // A driver that refuses the request leaves the record as it was: empty texts.
     sram_inventory record{};
     const int32_t result = vem_sram_inventory(&record);
     if (result != 0)
         throw call_failed("vem_sram_inventory", result);
-    if (ctx.json)
-        report_json(*ctx.document, map, ctx.mode, record);
-    else
-        print_text(map, ctx.mode, record);
+    return {map, record};
+}
+
+int run_info(const context &ctx) {
+    select_device(ctx.device, ctx.use);
+    if (ctx.json) {
+        ctx.document->add_fields(info_document(ctx.mode));
+        return exit_ok;
+    }
+    const store_facts facts = read_facts(ctx.mode);
+    print_text(facts.map, ctx.mode, facts.record);
     return exit_ok;
 }
 
 } // namespace
+
+json_object info_document(uint8_t mode) {
+    const store_facts facts = read_facts(mode);
+    json_object document;
+    report_json(document, facts.map, mode, facts.record);
+    return document;
+}
 
 void add_info_command(command_line &line) {
     line.add(line.app(),

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "commands.h"
+#include "documents.h"
 #include "errors.h"
 #include "exception_log.h"
 #include "json_text.h"
@@ -32,16 +33,6 @@ std::array<uint8_t, exception_log_bytes> read_log_bytes(uint8_t mode) {
 
 void print_log(const context &ctx, const exception_log &log) {
     const char *name = layout_name(razaziz_layout_of(ctx.mode));
-    if (ctx.json) {
-        json_list codes;
-        for (const logged_code &c : log.codes)
-            codes.push(json_object().add("slot", c.slot).add("code", c.code));
-        ctx.document->add("layout", name)
-            .add("count_byte", log.count_byte)
-            .add("wrapped", log.wrapped)
-            .add("codes", codes);
-        return;
-    }
     print("exception log, {} layout: {} code{}, count byte {}{}\n", name, log.codes.size(),
           log.codes.size() == 1 ? "" : "s", log.count_byte, log.wrapped ? ", wrapped" : "");
     for (const logged_code &c : log.codes)
@@ -50,7 +41,10 @@ void print_log(const context &ctx, const exception_log &log) {
 
 int run_show(const context &ctx) {
     select_device(ctx.device, ctx.use);
-    print_log(ctx, decode_exception_log(read_log_bytes(ctx.mode)));
+    if (ctx.json)
+        ctx.document->add_fields(log_document(ctx.mode));
+    else
+        print_log(ctx, decode_exception_log(read_log_bytes(ctx.mode)));
     return exit_ok;
 }
 
@@ -85,6 +79,21 @@ int run_clear(const context &ctx) {
 }
 
 } // namespace
+
+json_object log_json(razaziz_layout layout, const exception_log &log) {
+    json_list codes;
+    for (const logged_code &c : log.codes)
+        codes.push(json_object().add("slot", c.slot).add("code", c.code));
+    return json_object()
+        .add("layout", layout_name(layout))
+        .add("count_byte", log.count_byte)
+        .add("wrapped", log.wrapped)
+        .add("codes", codes);
+}
+
+json_object log_document(uint8_t mode) {
+    return log_json(razaziz_layout_of(mode), decode_exception_log(read_log_bytes(mode)));
+}
 
 void add_log_commands(command_line &line) {
     CLI::App *log = line.add(

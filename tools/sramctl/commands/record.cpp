@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "commands.h"
+#include "documents.h"
 #include "errors.h"
 #include "file_io.h"
 #include "hex_dump.h"
@@ -185,8 +186,8 @@ void print_slots(const razaziz_record_slot (&slots)[2], const razaziz_record_res
     print("read    {}\n", read_text(r));
 }
 
-void report_slots(const context &ctx, const razaziz_record_slot (&slots)[2],
-                  const razaziz_record_result &r) {
+json_object slots_json(const razaziz_record_slot (&slots)[2], const razaziz_record_result &r) {
+    json_object document;
     json_list list;
     for (const razaziz_record_slot &s : slots)
         list.push(json_object()
@@ -196,31 +197,49 @@ void report_slots(const context &ctx, const razaziz_record_slot (&slots)[2],
                       .add("generation", s.generation)
                       .add("length", s.length)
                       .add("read_result", s.read_result));
-    ctx.document->add("slots", list);
+    document.add("slots", list);
     if (r.status == RAZAZIZ_RECORD_OK)
-        ctx.document->add("read", json_object()
-                                      .add("slot", r.slot)
-                                      .add("generation", r.generation)
-                                      .add("length", r.length));
+        document.add("read", json_object()
+                                 .add("slot", r.slot)
+                                 .add("generation", r.generation)
+                                 .add("length", r.length));
     else
-        ctx.document->add_null("read");
+        document.add_null("read");
+    return document;
+}
+
+struct examined {
+    razaziz_record_slot slots[2];
+    razaziz_record_result result;
+};
+
+examined examine(const razaziz_record_area &area) {
+    examined e{};
+    if (razaziz_record_examine(&area, e.slots, &e.result) == RAZAZIZ_RECORD_BAD_AREA)
+        expect_done("show", e.result);
+    return e;
 }
 
 // Both slots and what a read returns; exit status 1 when a read would fail.
 int run_show(const context &ctx, const area_arguments &args) {
     const razaziz_record_area area = open_area(ctx, args);
-    razaziz_record_slot slots[2];
-    razaziz_record_result r{};
-    if (razaziz_record_examine(&area, slots, &r) == RAZAZIZ_RECORD_BAD_AREA)
-        expect_done("show", r);
-    if (ctx.json)
-        report_slots(ctx, slots, r);
-    else
-        print_slots(slots, r);
-    return r.status == RAZAZIZ_RECORD_CALL_FAILED ? exit_failed : exit_ok;
+    if (ctx.json) {
+        const record_outcome outcome = record_show_document(ctx.mode, area);
+        ctx.document->add_fields(outcome.document);
+        return outcome.read_fails ? exit_failed : exit_ok;
+    }
+    const examined e = examine(area);
+    print_slots(e.slots, e.result);
+    return e.result.status == RAZAZIZ_RECORD_CALL_FAILED ? exit_failed : exit_ok;
 }
 
 } // namespace
+
+record_outcome record_show_document(uint8_t mode, const razaziz_record_area &area) {
+    require_inside(find_region(region_kind::store, mode), area.offset, area.size);
+    const examined e = examine(area);
+    return {slots_json(e.slots, e.result), e.result.status == RAZAZIZ_RECORD_CALL_FAILED};
+}
 
 void add_record_commands(command_line &line) {
     CLI::App *record = line.add(
