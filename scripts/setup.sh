@@ -26,8 +26,10 @@ have() {
 # and wheel) for its wheel; doxygen for the API reference; dpkg-dev (for
 # dpkg-shlibdeps), file, lintian, unzip and gdb (which reads the -dbgsym
 # packages' debug information) for the packages; 32- and 64-bit
-# wine; valgrind for the benchmark script's instruction counts. The i386
-# build (the i386 preset) links Debian's i386 GoogleTest, fmt and zlib.
+# wine; valgrind for the benchmark script's instruction counts; cpp-httplib
+# for sramctl serve, and chromium with its driver and Selenium for the
+# inspector page's browser tests. The i386 build (the i386 preset) links
+# Debian's i386 GoogleTest, fmt, zlib and cpp-httplib.
 for pkg in cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libcli11-dev libfmt-dev nlohmann-json3-dev zlib1g-dev pkg-config \
            bash-completion \
@@ -35,7 +37,8 @@ for pkg in cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-
            g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 \
            binutils-mingw-w64-x86-64 libz-mingw-w64-dev llvm lld help2man man-db \
            python3-pytest python3-build python3-installer python3-setuptools python3-wheel \
-           doxygen dpkg-dev file lintian unzip gdb clang-format wine wine32:i386 wine64 valgrind; do
+           doxygen dpkg-dev file lintian unzip gdb clang-format wine wine32:i386 wine64 valgrind \
+           libcpp-httplib-dev libcpp-httplib-dev:i386 chromium chromium-driver python3-selenium; do
   have "$pkg" || need+=("$pkg")
 done
 

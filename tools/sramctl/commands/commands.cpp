@@ -11,6 +11,7 @@ void add_commands(command_line &line) {
     add_check_command(line);
     add_image_commands(line);
     add_record_commands(line);
+    add_serve_command(line);
     add_help_commands(line);
 }
 
