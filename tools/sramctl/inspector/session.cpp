@@ -111,7 +111,7 @@ void session::refresh() {
 const session::cached_check &session::current_check() {
     if (!check_ || check_->scan_id != view_.scan_id()) {
         progress quiet("serve", false);
-        json_object document = check_document(ctx_.mode, ctx_.mode_given, false, quiet).document;
+        json_object document = check_document(razaziz_layout_of(ctx_.mode), false, quiet).document;
         nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(document.text());
         check_ = std::make_unique<cached_check>(
             cached_check{view_.scan_id(), std::move(document), std::move(parsed)});
@@ -186,7 +186,7 @@ json_object session::repair(uint64_t scan_id) {
                                         "look again before repairing",
                                         scan_id, view_.scan_id()));
     progress quiet("serve", false);
-    const check_outcome outcome = check_document(ctx_.mode, true, true, quiet);
+    const check_outcome outcome = check_document(RAZAZIZ_LAYOUT_DUAL, true, quiet);
     view_.changed();
     return json_object().add_fields(outcome.document).add("scan_id", view_.scan_id());
 }

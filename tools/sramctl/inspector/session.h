@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "device_view.h"
 #include "json_text.h"
+#include "razaziz_layout.h"
 #include "razaziz_record.h"
 #include "request_input.h"
 
