@@ -30,7 +30,9 @@ set(RAZAZIZ_INSTALLED_DOCS
   docs/device-layout.md
   docs/records.md
   docs/linux-device.md
-  docs/reliability.md)
+  docs/reliability.md
+  docs/inspector.md
+  docs/inspector.png)
 set(RAZAZIZ_INSTALLED_EXAMPLES
   examples/basic_usage.c
   examples/record_power_cuts.c)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz target (the fuzz preset, build-fuzz: clang, libFuzzer, ASan
 # and UBSan) and runs it for as long as asked, from the seed corpus
-# fuzz/corpus, keeping what it finds in build-fuzz/corpus. Then it runs that corpus once through
+# fuzz/corpus, keeping what it finds in build-fuzz/corpus, then the inspector's request
+# handlers (sramctl serve) briefly from fuzz/inspector_corpus. Then it runs the corpus once through
 # the coverage build and prints the executions, the coverage libFuzzer saw
 # and the library's source coverage. A finding fails the run and leaves its
 # input in build-fuzz/ (crash-*, timeout-*, oom-*).
@@ -35,6 +36,21 @@ edges=$(echo "$inited" | sed -E 's/.*cov: ([0-9]+).*/\1/')
 features=$(echo "$inited" | sed -E 's/.*ft: ([0-9]+).*/\1/')
 echo "fuzz: ${executions} executions in ${seconds}s (${jobs} job(s)); the seeds and a corpus of" \
      "$(ls build-fuzz/corpus | wc -l) inputs cover ${edges} of ${counters} edges, ${features} features"
+
+# The inspector's request handlers (sramctl serve), briefly: they are small.
+inspector_seconds=15
+echo "== fuzzing the inspector's request handlers for ${inspector_seconds}s"
+mkdir -p build-fuzz/inspector_corpus
+inspector_log=build-fuzz/inspector_fuzz.log
+if ! ./build-fuzz/fuzz/inspector_fuzz -max_total_time="$inspector_seconds" -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/ build-fuzz/inspector_corpus fuzz/inspector_corpus \
+    >"$inspector_log" 2>&1; then
+  tail -40 "$inspector_log"
+  echo "fuzz: a finding in the inspector's request handlers; its input is in build-fuzz/" >&2
+  exit 1
+fi
+echo "inspector fuzz: $(grep -E '^#[0-9]+' "$inspector_log" | tail -1 | sed -E 's/^#([0-9]+).*/\1/')" \
+     "executions in ${inspector_seconds}s"
 
 echo "== source coverage of the library over the corpus"
 rm -f build-fuzz/coverage.profraw

@@ -61,14 +61,15 @@ def digest(path):
 class Server:
     """`sramctl --image IMAGE --mode LAYOUT serve ...`, its first line read."""
 
-    def __init__(self, image, layout, *serve_args, json_output=False):
-        self.image = image
+    def __init__(self, image, layout, *serve_args, json_output=False, cwd=None):
+        self.image = os.path.join(cwd, image) if cwd else image
         self.layout = layout
         args = [SRAMCTL, "--image", image, "--mode", layout]
         if json_output:
             args.append("--json")
         args += ["serve", "--record", RECORD, *serve_args]
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                        cwd=cwd)
         self.first_line = self.process.stdout.readline()
         if not self.first_line:
             raise RuntimeError("serve printed nothing: " + self.process.stderr.read())

@@ -53,12 +53,13 @@ class Page:
     def scan(self):
         return int(self.script("return document.body.dataset.scan"))
 
-    def screenshot(self, name):
+    def screenshot(self, name, height=None):
+        """The whole page, or its top height pixels."""
         if not SCREENSHOTS:
             return
         os.makedirs(SCREENSHOTS, exist_ok=True)
-        height = self.script("return document.documentElement.scrollHeight")
-        self.driver.set_window_size(WIDTH, height + 40)
+        height = height or self.script("return document.documentElement.scrollHeight") + 40
+        self.driver.set_window_size(WIDTH, height)
         self.driver.save_screenshot(os.path.join(SCREENSHOTS, name + ".png"))
         self.driver.set_window_size(WIDTH, 1100)
 
@@ -72,8 +73,8 @@ def page(browser, image, serve):
     console must stay free of errors."""
     pages = []
 
-    def open_page(layout, *args, path=None):
-        server = serve(path or image(layout), layout, *args)
+    def open_page(layout, *args, path=None, cwd=None):
+        server = serve(path or image(layout), layout, *args, cwd=cwd)
         p = Page(browser, server)
         pages.append(p)
         return p
@@ -277,9 +278,11 @@ def test_hex_view_keys_goto_and_raw_view(page):
     assert p.find(".byte.cursor")[0].get_attribute("data-offset") == str(4288 * 2)
 
 
-def test_screenshot_for_the_docs(page):
-    p = page("dual", "--allow-repair")
+def test_screenshot_for_the_docs(page, image):
+    made = image("dual", "till.img")
+    p = page("dual", "--allow-repair", path=os.path.basename(made), cwd=os.path.dirname(made))
     p.find(".map-marker")[0].click()
     assert wait_for(lambda: p.find(".byte.cursor[data-offset='8']"))
     p.find("tr.finding")[0].click()
-    p.screenshot("inspector")
+    # docs/inspector.png is this one: the map, the bytes and the findings.
+    p.screenshot("inspector", height=900)

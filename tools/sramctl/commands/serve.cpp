@@ -74,7 +74,7 @@ void add_serve_command(command_line &line) {
                     "Hold the device and let the page repair dual-bank words as check --repair "
                     "does (else the page only reads a copy)");
     serve->add_option("--compare", args->compare, "Show the differences from this image too")
-        ->type_name("OTHER");
+        ->type_name("FILE");
     serve
         ->add_option("--record", args->records,
                      "A record area to show, as record show takes it (repeatable)")

@@ -33,6 +33,8 @@ export class Repair {
       `word${this.words === 1 ? '' : 's'} in the ${this.session.layout} layout, as scan ` +
       `${this.check.scan_id} showed them.`;
     this.command.textContent = this.session.repair_command;
+    this.dialog.querySelector('#repair-confirm').textContent =
+      `Repair ${this.words} word${this.words === 1 ? '' : 's'}`;
     this.dialog.returnValue = '';
     this.dialog.showModal();
     this.dialog.querySelector('#repair-cancel').focus();
