@@ -12,3 +12,7 @@ set(CMAKE_CROSSCOMPILING FALSE)
 # preset or a command line may set whole.
 set(CMAKE_C_COMPILER gcc -m32)
 set(CMAKE_CXX_COMPILER g++ -m32)
+
+# pkg-config reads the i386 packages' .pc files (cpp-httplib's among them),
+# not the host's.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig)

@@ -112,6 +112,9 @@ class server {
         http_.new_task_queue = [] { return new httplib::ThreadPool(workers); };
         http_.set_payload_max_length(body_limit);
         http_.set_keep_alive_timeout(1);
+        // An answer goes out as its headers and its body: without this the
+        // body waits for the client's delayed acknowledgement.
+        http_.set_tcp_nodelay(true);
         http_.set_default_headers({
             {"Content-Security-Policy", "default-src 'self'; frame-ancestors 'none'"},
             {"X-Content-Type-Options", "nosniff"},
@@ -139,7 +142,20 @@ class server {
 
     const std::string &token() const { return token_; }
 
-    bool run() { return http_.listen_after_bind(); }
+    // The first check starts at once, while the browser loads the page,
+    // which then asks for what it has found.
+    bool run() {
+        std::thread first_check([this] {
+            try {
+                session_.check();
+            } catch (const std::exception &) {
+                // The page asks again and is told.
+            }
+        });
+        const bool served = http_.listen_after_bind();
+        first_check.join();
+        return served;
+    }
 
     void stop() {
         stopping_ = true;

@@ -70,21 +70,23 @@ export class DeviceMap {
     this.bars.push({ bar, range, boxes });
   }
 
-  // Markers need the boxes' sizes, so they are placed after layout.
+  // Markers need the boxes' sizes, so they are placed after layout: every
+  // size is read first, and the markers added at once, so that the page is
+  // laid out once however many there are.
   placeMarkers() {
     if (!this.map) return;
     for (const { bar, range, boxes } of this.bars) {
       bar.querySelectorAll('.map-marker').forEach((m) => m.remove());
       const width = bar.clientWidth;
+      const placed = boxes.map((b) => ({ ...b, left: b.box.offsetLeft, width: b.box.offsetWidth }))
+        .sort((a, b) => a.region.device.size - b.region.device.size);
+      const markers = document.createDocumentFragment();
       for (const bucket of this.map.damage.buckets) {
         if (bucket.first < range.first || bucket.first >= range.first + range.size) continue;
-        const inner = boxes.filter(({ region: r }) => bucket.first >= r.device.first &&
-          bucket.first < r.device.first + r.device.size)
-          .sort((a, b) => a.region.device.size - b.region.device.size)[0];
-        const left = inner.box.offsetLeft;
-        const right = left + inner.box.offsetWidth;
+        const inner = placed.find(({ region: r }) => bucket.first >= r.device.first &&
+          bucket.first < r.device.first + r.device.size);
         const at = ((bucket.first - range.first) / range.size) * width;
-        const x = Math.min(Math.max(at, left + 1), right - markerWidth - 1);
+        const x = Math.min(Math.max(at, inner.left + 1), inner.left + inner.width - markerWidth - 1);
         const marker = el('div', {
           class: 'map-marker',
           title: `${bucket.count} damaged word${bucket.count === 1 ? '' : 's'} from device ` +
@@ -95,8 +97,9 @@ export class DeviceMap {
         marker.style.top = marker.style.bottom = `${inner.depth * insetPerDepth + 2}px`;
         marker.style.zIndex = '20';
         marker.addEventListener('click', () => this.onMarker(bucket));
-        bar.append(marker);
+        markers.append(marker);
       }
+      bar.append(markers);
     }
   }
 

@@ -1,6 +1,8 @@
 // The inspector's page: it asks the server for the session, the device
 // facts, the check, the map, the log and the records, and wires the panels
-// to each other. body[data-scan] tells which scan the page shows.
+// to each other. body[data-scan] tells which scan the page shows,
+// body[data-map-shown] that the map and the findings are shown,
+// body[data-ready] that everything is.
 import * as api from './api.js';
 import { Compare } from './compare.js';
 import { DeviceMap } from './device_map.js';
@@ -89,23 +91,26 @@ async function rescan({ changes = false } = {}) {
 }
 
 async function boot() {
-  const s = await api.get('/api/session');
+  // The check takes the time: it is asked at once, beside the rest.
+  const checking = api.get('/api/check');
+  const [s, info] = await Promise.all([api.get('/api/session'), api.get('/api/info')]);
   page.session = s;
   $('device-line').textContent = `${s.device} · ${s.layout} layout · ${sizeText(s.device_size)}`;
   showBadges(false);
   repair.configure(s);
   live.configure(s);
-  const info = await api.get('/api/info');
-  const check = await api.get('/api/check');
+  const check = await checking;
   const damage = await api.get('/api/map');
   page.regions = damage.regions;
   map.show(damage);
   findings.show(check, page.regions);
   repair.show(check);
+  document.body.dataset.mapShown = 'true';
+  const logging = api.get('/api/log');
   showDevice($('device-facts'), info, page.regions);
   hex.configure(s, page.regions);
   await hex.show(s.layout === 'plain' ? 'raw' : 'logical', 0);
-  showLog($('exception-log'), await api.get('/api/log'));
+  showLog($('exception-log'), await logging);
   await showRecords($('records'), s.records);
   if (s.compare) {
     $('compare-panel').hidden = false;
