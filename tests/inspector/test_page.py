@@ -174,6 +174,8 @@ def test_compare_shows_a_planted_difference(page, image):
     other = image("mirror", "other.img")
     run("--image", other, "write", "0x300", "--hex", "c0ffee")
     run("--image", other, "--mode", "mirror", "log", "add", "0x99")
+    offset, size = RECORD.split(":")
+    run("--image", other, "--mode", "mirror", "record", "write", offset, size, "--hex", "ff")
     p = page("mirror", "--compare", other)
     rows = p.find("tr.difference")
     assert [int(r.get_attribute("data-offset")) for r in rows][:1] == [0x300]
@@ -185,6 +187,10 @@ def test_compare_shows_a_planted_difference(page, image):
     assert [c.get_attribute("data-offset") for c in p.find(".byte.selected")] == ["768", "769", "770"]
     log_rows = p.find("#compare-log-table tr.differs-row")
     assert [r.find_elements(By.CSS_SELECTOR, "td")[2].text for r in log_rows] == ["0x99"]
+    record_rows = [[td.text for td in r.find_elements(By.CSS_SELECTOR, "td")]
+                   for r in p.find(".compare-record-table tr.differs-row")]
+    assert record_rows == [["slot 1", "no tag, generation 0, 0 bytes", "valid, generation 2, 1 bytes"],
+                           ["a read returns", "slot 0, generation 1", "slot 1, generation 2"]]
     p.screenshot("compare")
 
 

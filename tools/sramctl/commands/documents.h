@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "exception_log.h"
 #include "json_text.h"
 #include "progress.h"
 #include "razaziz_layout.h"
@@ -25,9 +24,8 @@ struct check_outcome {
 };
 check_outcome check_document(razaziz_layout layout, bool with_repair, progress &meter);
 
-// log's fields: the exception log of the layout, as log_json tells it.
+// log's fields.
 json_object log_document(uint8_t mode);
-json_object log_json(razaziz_layout layout, const exception_log &log);
 
 // record show's fields (the area inside the usable store of mode), and whether a read of the area
 // fails.

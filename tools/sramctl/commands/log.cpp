@@ -78,8 +78,6 @@ int run_clear(const context &ctx) {
     return exit_ok;
 }
 
-} // namespace
-
 json_object log_json(razaziz_layout layout, const exception_log &log) {
     json_list codes;
     for (const logged_code &c : log.codes)
@@ -90,6 +88,8 @@ json_object log_json(razaziz_layout layout, const exception_log &log) {
         .add("wrapped", log.wrapped)
         .add("codes", codes);
 }
+
+} // namespace
 
 json_object log_document(uint8_t mode) {
     return log_json(razaziz_layout_of(mode), decode_exception_log(read_log_bytes(mode)));

@@ -1,7 +1,6 @@
 #include "compare.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -11,12 +10,13 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "commands/documents.h"
-#include "commands/exception_log.h"
 #include "commands/hex_dump.h"
 #include "errors.h"
 #include "library_calls.h"
+#include "other_image.h"
 #include "razaziz.h"
 
 namespace sramctl::inspector {
@@ -100,24 +100,10 @@ void note(std::vector<difference> &found, bool &more, uint32_t at, const std::ve
     }
 }
 
-// The other image's exception log, read from the copy 1 of each byte of
-// its SAS area where the layout mirrors it.
-exception_log their_log(const other_file &other, razaziz_layout layout, uint32_t device_size) {
-    const uint32_t start = razaziz_sas_area_start(layout, device_size);
-    std::array<uint8_t, exception_log_bytes> bytes{};
-    for (uint32_t i = 0; i < exception_log_bytes; ++i) {
-        const uint32_t at = razaziz_layout_is_mirrored(layout)
-                                ? razaziz_copy_offset(device_size, start + i, 0, 1)
-                                : start + i;
-        bytes[i] = other.read(at, 1)[0];
-    }
-    return decode_exception_log(bytes);
-}
-
 } // namespace
 
-json_object compare_document(const std::string &path, razaziz_layout layout, uint32_t device_size,
-                             uint8_t mode) {
+std::string compare_document(const std::string &path, uint32_t device_size, uint8_t mode,
+                             const std::vector<razaziz_record_area> &records) {
     const other_file other(path);
     std::vector<difference> found;
     bool more = false;
@@ -126,21 +112,31 @@ json_object compare_document(const std::string &path, razaziz_layout layout, uin
         const uint32_t length = std::min(piece, device_size - at);
         note(found, more, at, read_ours(at, length), other.read(at, length));
     }
-    json_list differences;
+    nlohmann::ordered_json document;
+    document["other"] = path;
+    document["other_size"] = other.size();
+    document["differences"] = nlohmann::ordered_json::array();
     for (const difference &d : found)
-        differences.push(json_object()
-                             .add("offset", d.offset)
-                             .add("length", d.length)
-                             .add("ours", hex_string(d.ours))
-                             .add("theirs", hex_string(d.theirs)));
-    return json_object()
-        .add("other", path)
-        .add("other_size", other.size())
-        .add("differences", differences)
-        .add("more", more)
-        .add("log", json_object()
-                        .add("ours", log_document(mode))
-                        .add("theirs", log_json(layout, their_log(other, layout, device_size))));
+        document["differences"].push_back({{"offset", d.offset},
+                                           {"length", d.length},
+                                           {"ours", hex_string(d.ours)},
+                                           {"theirs", hex_string(d.theirs)}});
+    document["more"] = more;
+    const auto ours = [](const json_object &fields) {
+        return nlohmann::ordered_json::parse(fields.text());
+    };
+    document["log"] = {{"ours", ours(log_document(mode))},
+                       {"theirs", command_on_image(path, mode, {"log"})}};
+    document["records"] = nlohmann::ordered_json::array();
+    for (const razaziz_record_area &r : records) {
+        const std::vector<std::string> area{"record", "show", std::to_string(r.offset),
+                                            std::to_string(r.size)};
+        document["records"].push_back({{"offset", r.offset},
+                                       {"size", r.size},
+                                       {"ours", ours(record_show_document(mode, r).document)},
+                                       {"theirs", command_on_image(path, mode, area)}});
+    }
+    return document.dump();
 }
 
 } // namespace sramctl::inspector

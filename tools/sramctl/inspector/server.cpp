@@ -198,7 +198,9 @@ void server::route() {
     http_.Get("/api/info", document(&session::info));
     http_.Get("/api/check", document(&session::check));
     http_.Get("/api/log", document(&session::log));
-    http_.Get("/api/compare", document(&session::compare));
+    http_.Get("/api/compare", answer([this](const httplib::Request &, httplib::Response &response) {
+                  response.set_content(session_.compare(), "application/json");
+              }));
     http_.Get("/api/map",
               answer([this](const httplib::Request &request, httplib::Response &response) {
                   send(response, session_.map(parameter(request, "buckets")));

@@ -163,13 +163,13 @@ json_object session::record(std::optional<std::string_view> offset,
     return record_show_document(looking_mode(ctx_.mode), area).document;
 }
 
-json_object session::compare() {
+std::string session::compare() {
     if (!options_.compare)
         throw request_error(not_found, "the server compares with no image: start it with "
                                        "--compare OTHER");
     std::lock_guard<std::mutex> lock(device_);
-    return compare_document(*options_.compare, razaziz_layout_of(ctx_.mode), view_.size(),
-                            looking_mode(ctx_.mode));
+    return compare_document(*options_.compare, view_.size(), looking_mode(ctx_.mode),
+                            options_.records);
 }
 
 json_object session::repair(uint64_t scan_id) {

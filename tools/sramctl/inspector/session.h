@@ -50,7 +50,8 @@ class session {
     json_object log();
     json_object record(std::optional<std::string_view> offset,
                        std::optional<std::string_view> size);
-    json_object compare();
+    // compare's document, as JSON text.
+    std::string compare();
     // check --repair's fields, the scan id after it; request_error 403 on a
     // server without --allow-repair or on a layout it cannot mend, 409 when
     // the device changed since the scan the page showed.
