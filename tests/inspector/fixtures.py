@@ -61,10 +61,10 @@ def digest(path):
 class Server:
     """`sramctl --image IMAGE --mode LAYOUT serve ...`, its first line read."""
 
-    def __init__(self, image, layout, *serve_args, json_output=False, cwd=None):
+    def __init__(self, image, layout, *serve_args, json_output=False, cwd=None, device_file=False):
         self.image = os.path.join(cwd, image) if cwd else image
         self.layout = layout
-        args = [SRAMCTL, "--image", image, "--mode", layout]
+        args = [SRAMCTL, "--device" if device_file else "--image", image, "--mode", layout]
         if json_output:
             args.append("--json")
         args += ["serve", "--record", RECORD, *serve_args]

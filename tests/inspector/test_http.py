@@ -276,3 +276,36 @@ def test_record_argument_must_lie_inside_the_store(image):
                check=False)
     assert done.returncode == 2, done.stderr
     assert "--record" not in done.stdout
+
+
+def test_port_names_the_port(image, serve):
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    server = serve(image("mirror"), "mirror", "--port", str(port))
+    assert server.port == port
+    assert server.get_json("/api/info")["device_size"] == 65536
+
+
+def test_a_device_file_another_process_holds_is_served_read_only(image, serve, tmp_path):
+    import fcntl
+    device = str(tmp_path / "device.bin")
+    with open(image("mirror"), "rb") as source, open(device, "wb") as target:
+        target.write(source.read())
+    with open(device, "r+b") as held:
+        fcntl.flock(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        held_by_serve = run("--device", device, "--mode", "mirror", "serve", "--allow-repair",
+                            check=False)
+        assert held_by_serve.returncode == 3, held_by_serve.stderr
+        assert "another process is using it" in held_by_serve.stderr
+        server = serve(device, "mirror", device_file=True)
+        words = server.get_json("/api/check")["layouts"][0]["words"]
+        assert [w["offset"] for w in words] == DAMAGED_WORDS["mirror"]
+        scan = server.get_json("/api/session")["scan_id"]
+        held.seek(0x40)
+        held.write(b"\x11\x22")
+        held.flush()
+        # The copy is read again by the next check, under a new scan id.
+        assert server.get_json("/api/check")["scan_id"] == scan + 1
+        window = server.get_json("/api/hex?view=raw&offset=0x40&length=2")
+        assert window["hex"] == "1122"
