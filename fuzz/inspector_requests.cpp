@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "request_guard.h"
-#include "request_input.h"
+#include "inspector/request_guard.h"
+#include "inspector/request_input.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 # library and the tools are applications that use the public headers and
 # their own. The fuzz target also reads the library's state record, to see
 # the shadow, and gives each input a fresh library (link.h frees the shadow
-# as the library does). A header named without a folder that lies beside
+# as the library does); the inspector's fuzz target reads sramctl's request
+# handlers. A header named without a folder that lies beside
 # the file including it is that file's own, and always allowed; so is a
 # tool's header, named from the tool's folder.
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake
@@ -34,7 +35,7 @@ set(rules
   "driver|(protocol/rb24_codes\\.h)"
   "src/record|(razaziz_record\\.h|${public})"
   "tools|(razaziz_record\\.h|${public})"
-  "fuzz|(core/state\\.h|link/link\\.h|${public})")
+  "fuzz|(core/state\\.h|link/link\\.h|inspector/request_guard\\.h|inspector/request_input\\.h|${public})")
 
 set(broken "")
 foreach(rule IN LISTS rules)
