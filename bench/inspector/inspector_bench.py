@@ -6,7 +6,8 @@ damaged words, each figure beside its goal:
   `sramctl --json check` on the same image, both measured in this run;
   the median answer to a 64 KiB hex window;
   the server's resident memory once the page shows, against the image;
-  the page's own files; the largest answer but the dump.
+  the page's own files; the largest answer but the dump; the time a live
+  view takes to show another process's write.
 
   /usr/bin/python3 bench/inspector/inspector_bench.py SRAMCTL [--core N] [--runs N]
 Runs pinned to one core (taskset) where one is given."""
@@ -109,6 +110,21 @@ def start_to_page(sramctl, image, core, driver):
     return took, server, parsed.port, parsed.fragment.split("=", 1)[1]
 
 
+def live_latency(sramctl, image, driver, value):
+    """Seconds from another process's write (once it has ended) to the live
+    page showing the change."""
+    driver.execute_script("document.getElementById('live-toggle').click()")
+    while not driver.execute_script("return document.getElementById('live-badge')"):
+        time.sleep(0.005)
+    scan = driver.execute_script("return document.body.dataset.liveScan || document.body.dataset.scan")
+    subprocess.run([sramctl, "--image", image, "--mode", "mirror", "write", "0x100", "--hex", value],
+                   check=True, capture_output=True)
+    written = time.perf_counter()
+    while driver.execute_script("return document.body.dataset.liveScan || document.body.dataset.scan") == scan:
+        time.sleep(0.005)
+    return time.perf_counter() - written
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("sramctl")
@@ -122,7 +138,7 @@ def main():
         image = os.path.join(folder, "big.img")
         make_image(image)
         driver = browser()
-        checks, pages = [], []
+        checks, pages, lives = [], [], []
         for _ in range(args.runs):
             checks.append(time_check(args.sramctl, image, args.core))
             took, server, port, token = start_to_page(args.sramctl, image, args.core, driver)
@@ -137,6 +153,7 @@ def main():
             largest = max(get(port, token, path)[1] for path in (
                 "/api/session", "/api/info", "/api/check", "/api/map", "/api/log",
                 f"/api/hex?view=logical&offset=0&length={WINDOW}", f"/api/hex?view=raw&offset=0&length={WINDOW}"))
+            lives.append(live_latency(args.sramctl, image, driver, f"{len(lives) + 1:04x}"))
             server.terminate()
             server.wait()
         driver.quit()
@@ -151,6 +168,8 @@ def main():
         ("server resident once the page shows", f"{rss / 1024:.0f} MiB = {rss / 1024 / image_mib:.2f}x image",
          f"<= {1.1 * image_mib + 64:.0f} MiB"),
         ("server peak resident (VmHWM)", f"{peak / 1024:.0f} MiB", f"<= {1.1 * image_mib + 64:.0f} MiB"),
+        ("live view: another process's write to the page, median", f"{statistics.median(lives):.2f} s",
+         "within 1 s"),
         ("the page's own files", f"{page_bytes / 1024:.0f} KiB", "<= 300 KB"),
         ("largest answer but the dump", f"{largest / 1024:.0f} KiB", "<= 1 MiB"),
     ]

@@ -39,10 +39,14 @@ std::string hex_dump(uint32_t first_offset, const std::vector<uint8_t> &bytes) {
     return out;
 }
 
+// Two digits a byte from a table: the inspector's hex windows are 64 KiB.
 std::string hex_string(const std::vector<uint8_t> &bytes) {
-    std::string out;
-    for (const uint8_t b : bytes)
-        out += fmt::format("{:02x}", b);
+    constexpr char digits[] = "0123456789abcdef";
+    std::string out(2 * bytes.size(), '0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 0xf];
+    }
     return out;
 }
 

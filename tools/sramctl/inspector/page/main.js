@@ -2,6 +2,7 @@
 // facts, the check, the map, the log and the records, and wires the panels
 // to each other. body[data-scan] tells which scan the page shows,
 // body[data-map-shown] that the map and the findings are shown,
+// body[data-live-scan] the last change a live view has shown in the bytes,
 // body[data-ready] that everything is.
 import * as api from './api.js';
 import { Compare } from './compare.js';
@@ -48,8 +49,17 @@ const repair = new Repair({
     ? `Not repaired: ${error.message}. The page shows the device as it is now.` : error.message),
 });
 
+// A change shows in the bytes at once; the check, the map and the rest follow.
 const live = new Live($('live-toggle'), $('live-toggle-label'), {
-  onChange: () => rescan({ changes: true }),
+  onChange: async (news) => {
+    try {
+      await hex.reload(true);
+      document.body.dataset.liveScan = String(news.scan_id);
+    } catch (error) {
+      fail(error);
+    }
+    await rescan({ bytes: false });
+  },
   onState: (on) => showBadges(on),
   onError: (error) => notice(`live view: ${error.message}`),
 });
@@ -73,7 +83,8 @@ function showBadges(liveOn) {
   document.body.classList.toggle('is-live', liveOn);
 }
 
-async function rescan({ changes = false } = {}) {
+// bytes: false when the hex view shows the device as it is already.
+async function rescan({ bytes = true } = {}) {
   try {
     const check = await api.get('/api/check');
     const damage = await api.get('/api/map');
@@ -81,7 +92,7 @@ async function rescan({ changes = false } = {}) {
     map.show(damage);
     findings.show(check, page.regions);
     repair.show(check);
-    await hex.reload(changes);
+    if (bytes) await hex.reload();
     showLog($('exception-log'), await api.get('/api/log'));
     await showRecords($('records'), page.session.records);
     document.body.dataset.scan = String(check.scan_id);
