@@ -251,7 +251,9 @@ def test_live_stream_tells_a_change(image, serve):
     data = received.split(b"event: change\ndata: ", 1)[1].split(b"\n", 1)[0]
     event = json.loads(data)
     assert event["scan_id"] > scan
-    assert [0x80, 5] in event["changes"] or any(c[0] <= 0x80 < c[0] + c[1] for c in event["changes"])
+    # An image tells that it changed; the bytes show where.
+    window = server.get_json("/api/hex?view=logical&offset=0x40&length=2")
+    assert window["banks"][0]["copy1"] == "abcd"
     connection.close()
 
 
@@ -302,10 +304,21 @@ def test_a_device_file_another_process_holds_is_served_read_only(image, serve, t
         words = server.get_json("/api/check")["layouts"][0]["words"]
         assert [w["offset"] for w in words] == DAMAGED_WORDS["mirror"]
         scan = server.get_json("/api/session")["scan_id"]
+        connection, status = open_live_stream(server, f"?scan_id={scan}")
+        assert status == "200"
         held.seek(0x40)
         held.write(b"\x11\x22")
         held.flush()
-        # The copy is read again by the next check, under a new scan id.
-        assert server.get_json("/api/check")["scan_id"] == scan + 1
+        received = b""
+
+        def changed():
+            nonlocal received
+            received += connection.recv(4096)
+            return b"event: change" in received
+        # A copy is read again and tells the bytes that changed.
+        assert wait_for(changed, timeout=3)
+        event = json.loads(received.split(b"event: change\ndata: ", 1)[1].split(b"\n", 1)[0])
+        assert event == {"scan_id": scan + 1, "changes": [[0x40, 2]]}
+        connection.close()
         window = server.get_json("/api/hex?view=raw&offset=0x40&length=2")
         assert window["hex"] == "1122"

@@ -72,7 +72,7 @@ void add_serve_command(command_line &line) {
         ->type_name("N");
     serve->add_flag("--allow-repair", args->allow_repair,
                     "Hold the device and let the page repair dual-bank words as check --repair "
-                    "does (else the page only reads a copy)");
+                    "does (else the page only reads)");
     serve->add_option("--compare", args->compare, "Show the differences from this image too")
         ->type_name("FILE");
     serve

@@ -15,6 +15,7 @@
 
 #include "errors.h"
 #include "library_calls.h"
+#include "razaziz.h"
 #include "rb24sim.h"
 
 namespace sramctl::inspector {
@@ -71,12 +72,29 @@ void note_changes(const uint8_t *now, const uint8_t *before, uint32_t offset, ui
 } // namespace
 
 device_view::device_view(const device_request &request, bool hold) {
+    const named_file file = requested_file(request);
+    path_ = file.path;
     if (hold) {
+        way_ = way::held;
         select_device(request, device_use::writes);
-        size_ = open_store(raw_mode).device;
+    } else if (!file.device_file) {
+        way_ = way::image;
+        select_device(request, device_use::reads);
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        struct stat status {};
+        if (fd_ < 0 || fstat(fd_, &status) != 0)
+            throw no_device(fmt::format("no device: image '{}' cannot be watched: {}", path_,
+                                        std::strerror(errno)));
+        modified_ = status.st_mtim;
+    } else {
+        way_ = way::copy;
+        open_copy(file);
         return;
     }
-    const named_file file = requested_file(request);
+    size_ = open_store(raw_mode).device;
+}
+
+void device_view::open_copy(const named_file &file) {
     fd_ = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     struct stat status {};
     if (fd_ < 0 || fstat(fd_, &status) != 0)
@@ -106,10 +124,51 @@ device_view::~device_view() {
         ::close(fd_);
 }
 
-std::vector<byte_range> device_view::refresh() {
+device_view::refreshed device_view::refresh() {
+    refreshed r{false, {}};
+    switch (way_) {
+    case way::held:
+        break;
+    case way::image:
+        r.changed = image_changed();
+        break;
+    case way::copy:
+        r.ranges = refresh_copy();
+        r.changed = !r.ranges.empty();
+        break;
+    }
+    if (r.changed)
+        changed();
+    return r;
+}
+
+// A write stamps the file with the time of the clock's last tick: a time
+// that recent may hide a later write of the same tick, so it counts as a
+// change until the clock has moved on.
+bool device_view::image_changed() {
+    constexpr long recent_ns = 20'000'000;
+    struct stat status {};
+    if (fstat(fd_, &status) != 0)
+        return false;
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long age_ns = (now.tv_sec - status.st_mtim.tv_sec) * 1'000'000'000LL +
+                             (now.tv_nsec - status.st_mtim.tv_nsec);
+    const bool stamped_anew =
+        status.st_mtim.tv_sec != modified_.tv_sec || status.st_mtim.tv_nsec != modified_.tv_nsec;
+    if (!stamped_anew && age_ns >= recent_ns)
+        return false;
+    modified_ = status.st_mtim;
+    // Attached again, so that a simulated driver that loaded the image
+    // serves its new bytes; the library gives its handle of the old one back.
+    vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE);
+    if (rb24sim_attach_image_readonly(path_.c_str()) != 0)
+        throw no_device(fmt::format("no device: image '{}' cannot be attached again", path_));
+    return true;
+}
+
+std::vector<byte_range> device_view::refresh_copy() {
     std::vector<byte_range> changes;
-    if (held())
-        return changes;
     std::vector<uint8_t> now(piece);
     std::vector<uint8_t> before(piece);
     for (uint32_t at = 0; at < size_; at += piece) {
@@ -120,8 +179,6 @@ std::vector<byte_range> device_view::refresh() {
         note_changes(now.data(), before.data(), at, length, changes);
         rb24sim_poke(at, now.data(), length);
     }
-    if (!changes.empty())
-        changed();
     return changes;
 }
 

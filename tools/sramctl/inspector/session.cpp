@@ -100,10 +100,10 @@ json_object session::info() {
 }
 
 void session::refresh() {
-    std::vector<byte_range> changes = view_.refresh();
+    device_view::refreshed r = view_.refresh();
     refreshed_ = std::chrono::steady_clock::now();
-    if (!changes.empty()) {
-        recent_changes_ = std::move(changes);
+    if (r.changed) {
+        recent_changes_ = std::move(r.ranges);
         changes_scan_ = view_.scan_id();
     }
 }
