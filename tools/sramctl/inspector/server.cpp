@@ -356,9 +356,8 @@ int serve(const context &ctx, const serve_options &options) {
     else
         write_out(url + "\n");
     flush_out();
-    write_err(
-        fmt::format("sramctl serve: {} {}; Ctrl-C stops\n", device_description(),
-                    options.allow_repair ? "held, repairs allowed" : "read as a copy, read-only"));
+    write_err(fmt::format("sramctl serve: {} {}; Ctrl-C stops\n", device_description(),
+                          options.allow_repair ? "held, repairs allowed" : "read-only"));
     signals.on_signal(s);
     const bool served = s.run();
     return served ? exit_ok : exit_failed;

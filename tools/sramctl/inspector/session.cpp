@@ -24,8 +24,8 @@ namespace {
 constexpr std::chrono::milliseconds refresh_interval{200};
 constexpr uint32_t default_buckets = 1024;
 
-// Reads that leave the device as it is and keep no copy of it in the
-// library: the copy would go stale when the device file changes.
+// Reads that leave the device as it is and keep no shadow of it in the
+// library: a shadow would go stale when another process changes the file.
 uint8_t looking_mode(uint8_t mode) {
     return mode | SRAM_MODE_DIRECT;
 }

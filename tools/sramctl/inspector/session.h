@@ -41,7 +41,8 @@ class session {
     // /api/session: the device, what the server allows, the scan id.
     json_object overview();
     json_object info();
-    // A copy is read again first; check's fields and the scan id.
+    // The device looked at again first (device_view::refresh); check's
+    // fields and the scan id.
     json_object check();
     // The regions and the last check's damage, bucketed.
     json_object map(std::optional<std::string_view> buckets);
@@ -57,7 +58,7 @@ class session {
     // the device changed since the scan the page showed.
     json_object repair(uint64_t scan_id);
 
-    // For a live view: the copy read again at most every refresh_interval
+    // For a live view: the device looked at again at most every refresh_interval
     // (however many views ask); the scan id and the ranges that changed
     // since the scan id seen. A held device tells nothing new.
     json_object live(uint64_t seen);
