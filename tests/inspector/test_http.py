@@ -163,10 +163,11 @@ REPAIR_BODY_CASES = [
     ('{"scan_id": "1"}', 400),
     ('{"scan_id": -1}', 400),
     ('{"scan_id": 99}', 409),
+    ('{"scan_id": 1, "pad": "' + "x" * 5000 + '"}', 413),
 ]
 
 
-@pytest.mark.parametrize("body,status", REPAIR_BODY_CASES, ids=[c[0] for c in REPAIR_BODY_CASES])
+@pytest.mark.parametrize("body,status", REPAIR_BODY_CASES, ids=[c[0][:20] for c in REPAIR_BODY_CASES])
 def test_bad_repairs_change_nothing(dual_held, body, status):
     before = digest(dual_held.image)
     dual_held.get_json("/api/check")

@@ -121,6 +121,13 @@ class server {
             {"Cache-Control", "no-store"},
             {"Referrer-Policy", "no-referrer"},
         });
+        // What the HTTP library refuses itself (a body too large, a request
+        // it cannot read) is told as JSON too.
+        http_.set_error_handler([](const httplib::Request &, httplib::Response &response) {
+            if (response.body.empty())
+                send_error(response, response.status,
+                           fmt::format("the request was refused ({})", response.status));
+        });
         http_.set_pre_routing_handler(
             [this](const httplib::Request &request, httplib::Response &response) {
                 return guard(request, response);
