@@ -55,13 +55,15 @@ export class Findings extends Walker {
   constructor(box, position, counter, onChoose) {
     super(box, position, onChoose);
     this.counter = counter;
-    this.empty = 'No mirrored word has differing copies and no dual-bank word differing banks.';
   }
 
   show(check, regions) {
     const words = check.layouts.flatMap((report) =>
       report.words.map((w) => ({ ...w, layout: report.layout })));
     this.counter.textContent = `(${words.length})`;
+    this.empty = check.layouts.some((r) => r.layout !== 'plain')
+      ? 'No mirrored word has differing copies and no dual-bank word differing banks.'
+      : 'The plain layout keeps one copy of each byte: nothing to compare.';
     this.fill(words,
       el('tr', {}, ...['layout', 'offset', 'region', 'finding', 'copies'].map((h) => el('th', {}, h))),
       (w) => {
