@@ -13,9 +13,15 @@ function modeText(mode) {
 
 const span = (s) => `${offsetText(s.first)}, ${sizeText(s.size)}`;
 
+// info's device: its kind and path ("image", "device_file", "driver").
+function deviceText(device) {
+  if (typeof device === 'string') return device;
+  return `${device.kind.replace('_', ' ')} ${device.path}`;
+}
+
 export function showDevice(box, info, regions) {
   const facts = [
-    ['device', info.device], ['device size', sizeText(info.device_size)], ['layout', info.layout],
+    ['device', deviceText(info.device)], ['device size', sizeText(info.device_size)], ['layout', info.layout],
     ['mode', modeText(info.mode)], ['logical size', sizeText(info.logical_size)],
     ['usable size', `${sizeText(info.usable_size)}; ${sizeText(info.usable_size_registered)} registered`],
     ['driver texts', info.driver_texts.join(' · ')],
