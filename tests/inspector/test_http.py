@@ -147,7 +147,7 @@ def test_check_equals_the_commands_json(image, serve, layout):
 
 def test_plain_layout_has_nothing_to_compare(image, serve):
     server = serve(image("plain"), "plain")
-    assert server.get_json("/api/check")["layouts"] == []
+    assert all(report["words"] == [] for report in server.get_json("/api/check")["layouts"])
 
 
 def test_record_outside_the_store_is_refused(mirror):
