@@ -66,7 +66,9 @@ def browser():
     for argument in ("--headless=new", "--no-sandbox", "--window-size=1600,1000", "--disable-gpu"):
         options.add_argument(argument)
     options.binary_location = "/usr/bin/chromium"
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.set_script_timeout(60)
+    return driver
 
 
 def resident_kib(pid):
@@ -90,6 +92,16 @@ def get(port, token, path):
     return took, len(body)
 
 
+SHOWN = """
+const done = arguments[arguments.length - 1];
+const shown = () => document.body.dataset.mapShown === 'true';
+if (shown()) done();
+else new MutationObserver((_, watcher) => {
+  if (shown()) { watcher.disconnect(); done(); }
+}).observe(document.body, { attributes: true });
+"""
+
+
 def start_to_page(sramctl, image, core, driver):
     """Seconds from starting the server to the page showing map and
     findings; the server, still running, and its port and token."""
@@ -98,8 +110,9 @@ def start_to_page(sramctl, image, core, driver):
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     url = server.stdout.readline().strip()
     driver.get(url)
-    while driver.execute_script("return document.body.dataset.mapShown") != "true":
-        time.sleep(0.005)
+    # One script that waits for the page, not a poll: polling the browser
+    # would take the time of the cores the server works on.
+    driver.execute_async_script(SHOWN)
     took = time.perf_counter() - started
     while driver.execute_script("return document.body.dataset.ready") != "true":
         time.sleep(0.005)

@@ -102,21 +102,23 @@ async function rescan({ bytes = true } = {}) {
 }
 
 async function boot() {
-  // The check takes the time: it is asked at once, beside the rest.
+  // The check takes the time: it is asked at once, beside the rest (the map
+  // is made from the same check).
   const checking = api.get('/api/check');
+  const mapping = api.get('/api/map');
   const [s, info] = await Promise.all([api.get('/api/session'), api.get('/api/info')]);
   page.session = s;
   $('device-line').textContent = `${s.device} · ${s.layout} layout · ${sizeText(s.device_size)}`;
   showBadges(false);
   repair.configure(s);
   live.configure(s);
-  const check = await checking;
-  const damage = await api.get('/api/map');
+  const [check, damage] = await Promise.all([checking, mapping]);
   page.regions = damage.regions;
   map.show(damage);
   findings.show(check, page.regions);
   repair.show(check);
   document.body.dataset.mapShown = 'true';
+  performance.mark('map-shown');
   const logging = api.get('/api/log');
   showDevice($('device-facts'), info, page.regions);
   hex.configure(s, page.regions);
