@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/address_map.h"
 #include "core/state.h"
 #include "platform/device_choice.h"
 
@@ -28,6 +29,22 @@ bool read_at(uint32_t offset, void *dst, uint32_t length, uint32_t &count) {
 
 bool write_at(uint32_t offset, const void *src, uint32_t length, uint32_t &count) {
     return state.device.backend->write_at(state.device.handle, offset, src, length, count);
+}
+
+// The one-pass hooks, which a backend that never holds its device's bytes
+// in memory leaves null.
+bool holds_in_memory() {
+    return state.device.backend->holds_in_memory != nullptr &&
+           state.device.backend->holds_in_memory(state.device.handle);
+}
+
+bool read_decoded(uint32_t offset, uint8_t *dst, uint32_t n, word_decoder decode, uint32_t &count) {
+    return state.device.backend->read_decoded(state.device.handle, offset, dst, n, decode, count);
+}
+
+bool write_encoded(uint32_t offset, const uint8_t *src, uint32_t n, word_encoder encode,
+                   uint32_t &count) {
+    return state.device.backend->write_encoded(state.device.handle, offset, src, n, encode, count);
 }
 
 // The library keeps at most one handle: the release gives it back, and a
@@ -136,6 +153,15 @@ bool device_read(uint32_t device_offset, void *dst, uint32_t length) {
     return read_at(device_offset, dst, length, count) && count == length;
 }
 
+bool device_in_memory() {
+    return may_send() && holds_in_memory();
+}
+
+bool device_read_decoded(uint32_t device_offset, uint8_t *dst, uint32_t n, word_decoder decode) {
+    uint32_t count = 0;
+    return read_decoded(device_offset, dst, n, decode, count) && count == n;
+}
+
 bool read_back(uint32_t device_offset, void *dst, uint32_t length) {
     if (!device_read(device_offset, dst, length))
         return false;
@@ -174,6 +200,18 @@ bool device_write(uint32_t device_offset, const void *src, uint32_t length) {
         return false;
     }
     shadow_put(device_offset, length, src);
+    return true;
+}
+
+bool device_write_encoded(uint32_t device_offset, const uint8_t *src, uint32_t n,
+                          word_encoder encode) {
+    uint32_t count = 0;
+    if (!may_send() || !write_encoded(device_offset, src, n, encode, count) || count != n) {
+        reread_into_shadow(device_offset, dword_bytes * n);
+        return false;
+    }
+    if (state.shadow != nullptr)
+        encode(src, state.shadow + device_offset, n);
     return true;
 }
 

@@ -101,6 +101,17 @@ inline const uint8_t *fetch_view(uint32_t device_offset, uint32_t length, uint8_
     return fetch_view_of<from>(device_offset, staging, [length] { return length; });
 }
 
+// Mirrored transfers that pass the device's bytes through in one pass, n
+// double-words at a device offset decoded into dst or encoded from src by
+// one of the mirror kernels, with no staging: only while the device holds
+// its bytes in memory (device_in_memory, which opens the link first). The
+// read is true when all n were placed; the write keeps the shadow as
+// device_write does.
+bool device_in_memory();
+bool device_read_decoded(uint32_t device_offset, uint8_t *dst, uint32_t n, word_decoder decode);
+bool device_write_encoded(uint32_t device_offset, const uint8_t *src, uint32_t n,
+                          word_encoder encode);
+
 // A read-back of written bytes: from the device, then into the shadow.
 bool read_back(uint32_t device_offset, void *dst, uint32_t length);
 

@@ -42,6 +42,7 @@
 // transfers alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "protocol/rb24_protocol.h"
@@ -50,6 +51,14 @@ namespace razaziz {
 
 // A backend's own handle to its open device; only its hooks look inside.
 using device_handle = void *;
+
+// The translation a mirrored transfer makes on the way, one of the library's
+// mirror kernels (transfer/mirror_codec.h): n device double-words (4·n
+// bytes) against 2·n bytes of the caller's. A decoder returns the
+// double-words it placed: n, or the index of the first one whose copies
+// differ, past which it placed nothing.
+using word_decoder = size_t (*)(const uint8_t *dwords, uint8_t *dst, size_t n);
+using word_encoder = void (*)(const uint8_t *src, uint8_t *dwords, size_t n);
 
 struct device_backend {
     // The backend's folder under src/platform, which names it everywhere.
@@ -79,6 +88,24 @@ struct device_backend {
                     uint32_t &count);
     bool (*write_at)(device_handle handle, uint32_t offset, const void *src, uint32_t length,
                      uint32_t &count);
+
+    // Optional: null in a backend that never holds the device's bytes in
+    // the machine's memory. True when this handle's bytes lie in ordinary
+    // memory (a file mapped from the page cache), so that the two hooks
+    // below serve it; false for device memory, which takes nothing but the
+    // word accesses of read_at and write_at.
+    bool (*holds_in_memory)(device_handle handle);
+    // Move n double-words at device offset between the device and 2·n bytes
+    // of the caller's in one pass, decoding or encoding them on the way;
+    // only on a handle whose holds_in_memory is true. True with count the
+    // double-words placed (decode may stop early) or stored, fewer when the
+    // range runs past the device's end; false on failure, count then 0, and
+    // nothing can be said of dst's 2·n bytes or of the device's bytes of
+    // the range.
+    bool (*read_decoded)(device_handle handle, uint32_t offset, uint8_t *dst, uint32_t n,
+                         word_decoder decode, uint32_t &count);
+    bool (*write_encoded)(device_handle handle, uint32_t offset, const uint8_t *src, uint32_t n,
+                          word_encoder encode, uint32_t &count);
 };
 
 } // namespace razaziz

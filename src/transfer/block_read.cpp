@@ -15,8 +15,39 @@ namespace razaziz {
 
 namespace {
 
-// From the device, in spans that scratch can stage.
+// The decoders of a one-pass read, by decode_words: the kernel in use,
+// streaming where the range is large.
+size_t decode_checking(const uint8_t *dwords, uint8_t *dst, size_t n) {
+    return decode_words(dwords, dst, n, true);
+}
+
+size_t decode_trusting(const uint8_t *dwords, uint8_t *dst, size_t n) {
+    return decode_words(dwords, dst, n, false);
+}
+
+bool place_edge(uint32_t device_offset, uint32_t odd, uint8_t *dst, bool check) {
+    uint8_t edge[dword_bytes];
+    return device_read(device_offset, edge, dword_bytes) && place_byte(edge, odd, dst, check);
+}
+
+// From a device that holds its bytes in memory, in one pass: each edge
+// double-word read on its own, the word run decoded straight out of the
+// device into dst. In device order, so that the pieces before a difference
+// are placed and none after it.
+bool mirrored_passed_read(const pieces &p, uint8_t *dst, bool check) {
+    if (p.lead && !place_edge(p.first, 1, dst, check))
+        return false;
+    if (p.words != 0 && !device_read_decoded(p.run_offset(), dst + p.run_source(), p.words,
+                                             check ? decode_checking : decode_trusting))
+        return false;
+    return !p.tail || place_edge(p.tail_offset(), 0, dst + p.run_source() + 2 * p.words, check);
+}
+
+// From the device: in one pass where it holds its bytes in memory, else in
+// spans that scratch can stage.
 uint32_t mirrored_device_read(const pieces &p, uint8_t *dst, uint32_t length, bool check) {
+    if (device_in_memory())
+        return mirrored_passed_read(p, dst, check) ? length : 0;
     const bool placed = for_each_span(p, [&](uint32_t begin, uint32_t end, uint32_t at) {
         const uint8_t *dwords =
             fetch_view<source::device>(at, dword_bytes * (end - begin), staging_for(at));

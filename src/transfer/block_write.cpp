@@ -47,7 +47,11 @@ bool write_words(uint32_t at, const uint8_t *src, uint32_t n) {
     return device_write(at, stage, dword_bytes * n);
 }
 
+// The run in one transfer: encoded straight into a device that holds its
+// bytes in memory (no staging, no spans), else span by span.
 bool write_run(const pieces &p, const uint8_t *src) {
+    if (!writes_through_shadow() && device_in_memory())
+        return device_write_encoded(p.run_offset(), src, p.words, encode_words);
     for (uint32_t done = 0; done < p.words;) {
         const uint32_t n = std::min(span_dwords, p.words - done);
         if (!write_words(p.run_offset() + dword_bytes * done, src + 2 * done, n))

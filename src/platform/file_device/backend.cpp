@@ -60,12 +60,28 @@ bool write_at(device_handle handle, uint32_t offset, const void *src, uint32_t l
                         count);
 }
 
+bool holds_in_memory(device_handle handle) {
+    return device_of(handle).in_page_cache;
+}
+
+bool read_decoded(device_handle handle, uint32_t offset, uint8_t *dst, uint32_t n,
+                  word_decoder decode, uint32_t &count) {
+    return file_device::read_decoded(device_of(handle), offset, dst, n, decode, count);
+}
+
+bool write_encoded(device_handle handle, uint32_t offset, const uint8_t *src, uint32_t n,
+                   word_encoder encode, uint32_t &count) {
+    return file_device::write_encoded(device_of(handle), offset, src, n, encode, count);
+}
+
 } // namespace
 
 bool named() {
     return named_path() != nullptr;
 }
 
-const device_backend backend = {"file_device", open, close, size, inventory, read_at, write_at};
+const device_backend backend = {"file_device", open,         close,    size,
+                                inventory,     read_at,      write_at, holds_in_memory,
+                                read_decoded,  write_encoded};
 
 } // namespace razaziz::file_device

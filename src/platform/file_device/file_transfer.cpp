@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -45,14 +46,39 @@ off_t file_offset(uint32_t offset, uint32_t done) {
     return static_cast<off_t>(uint64_t{offset} + done);
 }
 
+// The mapping as ordinary memory, for memcpy and the mirror kernels: only
+// where it maps the page cache (device.in_page_cache).
+const uint8_t *cached_bytes(const open_device &device, uint32_t offset) {
+    return reinterpret_cast<const uint8_t *>(const_cast<const uint32_t *>(device.words)) + offset;
+}
+
+uint8_t *cached_bytes_to_store(const open_device &device, uint32_t offset) {
+    return const_cast<uint8_t *>(cached_bytes(device, offset));
+}
+
+// A plain mapped write: word by word on device memory (mapped_words.h),
+// memcpy on the page cache. Reads take the words everywhere (on x86 one
+// rep movsd, which outruns memcpy here); a write of them stalls the stores
+// after it, which cost a short write half a copy more than memcpy.
+void copy_in(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t length) {
+    if (device.in_page_cache)
+        std::memcpy(cached_bytes_to_store(device, offset), src, length);
+    else
+        write_words(device.words, offset, src, length);
+}
+
 // The mapped mode's stores go to the device in order: a memory resource is
 // mapped uncached, and the fence keeps the compiler and the processor from
 // holding any back. The read of the last word written returns only after
 // the posted writes before it reached the device, as a PCI device orders
-// them. A regular file or a block device mapped so has taken the bytes
-// into its pages.
-void store_mapped(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t length) {
-    write_words(device.words, offset, src, length);
+// them. A mapping of the page cache has taken the bytes into its pages once
+// they are stored, as a write would: it needs neither, and a fence behind
+// a short copy would cost as much as the copy.
+template <typename Store>
+void store_mapped(const open_device &device, uint32_t offset, uint32_t length, Store store) {
+    store();
+    if (device.in_page_cache)
+        return;
     std::atomic_thread_fence(std::memory_order_seq_cst);
     static_cast<void>(device.words[(offset + length - 1) / 4]);
 }
@@ -69,14 +95,37 @@ bool sync_mapped(const open_device &device, uint32_t offset, uint32_t length) {
                        MS_SYNC) == 0;
 }
 
+// The mapped mode's transfers, whatever copy moves the bytes of the range
+// (length device bytes at offset, all on the device): under the guard and
+// within the file (file_end.h), the stores ordered and synced as above.
+template <typename Copy>
+bool read_mapped(const open_device &device, uint32_t offset, uint32_t length, Copy copy) {
+    return guarded_within_file(device, offset, length, copy);
+}
+
+template <typename Store>
+bool write_mapped(const open_device &device, uint32_t offset, uint32_t length, Store store) {
+    return guarded_within_file(device, offset, length,
+                               [&] { store_mapped(device, offset, length, store); }) &&
+           sync_mapped(device, offset, length);
+}
+
+// The double-words of n at offset that lie wholly on the device.
+uint32_t dwords_on_device(const open_device &device, uint32_t offset, uint32_t n) {
+    const uint64_t bytes = uint64_t{4} * n;
+    return on_device(device, offset,
+                     bytes < UINT32_MAX ? static_cast<uint32_t>(bytes) : UINT32_MAX) /
+           4;
+}
+
 } // namespace
 
 bool read_device(const open_device &device, uint32_t offset, uint8_t *dst, uint32_t length,
                  uint32_t &moved) {
     const uint32_t wanted = on_device(device, offset, length);
     if (device.words != nullptr) {
-        moved = guarded_within_file(device, offset, wanted,
-                                    [&] { read_words(device.words, offset, dst, wanted); })
+        moved = read_mapped(device, offset, wanted,
+                            [&] { read_words(device.words, offset, dst, wanted); })
                     ? wanted
                     : 0;
         return moved == wanted;
@@ -93,9 +142,7 @@ bool write_device(const open_device &device, uint32_t offset, const uint8_t *src
     if (wanted == 0)
         return true;
     if (device.words != nullptr) {
-        if (!guarded_within_file(device, offset, wanted,
-                                 [&] { store_mapped(device, offset, src, wanted); }) ||
-            !sync_mapped(device, offset, wanted))
+        if (!write_mapped(device, offset, wanted, [&] { copy_in(device, offset, src, wanted); }))
             return false;
         moved = wanted;
         return true;
@@ -109,6 +156,30 @@ bool write_device(const open_device &device, uint32_t offset, const uint8_t *src
         return true;
     moved = 0;
     return false;
+}
+
+bool read_decoded(const open_device &device, uint32_t offset, uint8_t *dst, uint32_t n,
+                  word_decoder decode, uint32_t &moved) {
+    const uint32_t wanted = dwords_on_device(device, offset, n);
+    size_t placed = 0;
+    const bool read = read_mapped(device, offset, 4 * wanted, [&] {
+        placed = decode(cached_bytes(device, offset), dst, wanted);
+    });
+    moved = read ? static_cast<uint32_t>(placed) : 0;
+    return read;
+}
+
+bool write_encoded(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t n,
+                   word_encoder encode, uint32_t &moved) {
+    const uint32_t wanted = dwords_on_device(device, offset, n);
+    moved = 0;
+    if (wanted == 0)
+        return true;
+    if (!write_mapped(device, offset, 4 * wanted,
+                      [&] { encode(src, cached_bytes_to_store(device, offset), wanted); }))
+        return false;
+    moved = wanted;
+    return true;
 }
 
 } // namespace razaziz::file_device

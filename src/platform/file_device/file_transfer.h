@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/device_backend.h"
 #include "platform/file_device/open_device.h"
 
 namespace razaziz::file_device {
@@ -15,5 +16,13 @@ bool read_device(const open_device &device, uint32_t offset, uint8_t *dst, uint3
                  uint32_t &moved);
 bool write_device(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t length,
                   uint32_t &moved);
+
+// The mapped mode's one-pass transfers of n double-words, decoded straight
+// out of the mapping or encoded straight into it (device.in_page_cache):
+// as above, with moved the double-words placed or stored.
+bool read_decoded(const open_device &device, uint32_t offset, uint8_t *dst, uint32_t n,
+                  word_decoder decode, uint32_t &moved);
+bool write_encoded(const open_device &device, uint32_t offset, const uint8_t *src, uint32_t n,
+                   word_encoder encode, uint32_t &moved);
 
 } // namespace razaziz::file_device

@@ -23,7 +23,12 @@ struct open_device {
     // opened O_DSYNC, and in the mapped mode every write's pages synced.
     bool caches_writes = false;
     volatile uint32_t *words = nullptr; // the mapped mode's mapping of the whole device
-    inventory_texts texts{};            // the inventory reply's texts, NUL-terminated
+    // The mapping is of the page cache (a regular file outside sysfs, or a
+    // block device), ordinary memory that the mirror kernels may read and
+    // write with any access; else it is device memory (a PCI resource in
+    // sysfs, a memory device node), which takes only word accesses.
+    bool in_page_cache = false;
+    inventory_texts texts{}; // the inventory reply's texts, NUL-terminated
 };
 
 // Opens path as the device: the file for reading and writing, the lock, the

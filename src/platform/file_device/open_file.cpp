@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "platform/file_device/bus_guard.h"
@@ -35,6 +37,15 @@ uint64_t file_size(int fd, const struct stat &file) {
         return end > 0 ? static_cast<uint64_t>(end) : 0;
     }
     return 0;
+}
+
+// Where a mapping of the file lands: the page cache for a block device and
+// for a regular file, but for the files of sysfs, whose memory resources
+// map the device's own memory.
+bool maps_page_cache(int fd, const struct stat &file) {
+    struct statfs system {};
+    return S_ISBLK(file.st_mode) ||
+           (S_ISREG(file.st_mode) && fstatfs(fd, &system) == 0 && system.f_type != SYSFS_MAGIC);
 }
 
 // The whole device, mapped shared so that every store reaches the file or
@@ -82,6 +93,7 @@ bool open_file(const char *path, const device_options &options, open_device &dev
                   S_ISBLK(file.st_mode) == ((flags & O_DSYNC) != 0);
     device.may_shrink = S_ISREG(file.st_mode);
     device.caches_writes = S_ISBLK(file.st_mode);
+    device.in_page_cache = options.mapped && maps_page_cache(device.fd, file);
     if (usable) {
         constexpr uint64_t largest = UINT32_MAX; // what a size reply can tell
         const uint64_t bytes = file_size(device.fd, file);

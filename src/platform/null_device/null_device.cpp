@@ -34,6 +34,8 @@ bool write_at(device_handle, uint32_t, const void *, uint32_t, uint32_t &count) 
 
 } // namespace
 
-const device_backend backend = {"null_device", open, close, size, inventory, read_at, write_at};
+// The device's bytes are never in memory here: no one-pass transfers.
+const device_backend backend = {"null_device", open,     close,   size,    inventory,
+                                read_at,       write_at, nullptr, nullptr, nullptr};
 
 } // namespace razaziz::null_device

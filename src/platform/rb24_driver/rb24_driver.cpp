@@ -77,6 +77,8 @@ bool write_at(device_handle handle, uint32_t offset, const void *src, uint32_t l
 
 } // namespace
 
-const device_backend backend = {"rb24_driver", open, close, size, inventory, read_at, write_at};
+// The device's bytes are never in memory here: no one-pass transfers.
+const device_backend backend = {"rb24_driver", open,     close,   size,    inventory,
+                                read_at,       write_at, nullptr, nullptr, nullptr};
 
 } // namespace razaziz::rb24_driver
