@@ -17,6 +17,8 @@
 //                                          the caches to dst on a cache line
 //   void end_streams()                     orders streamed stores before later ones
 //   void encode_block(const uint8_t *src, uint8_t *dwords)
+//   void encode_streamed(...)              the same, stored past the caches to
+//                                          dwords on a cache line
 //   bool holds_block(const uint8_t *dwords, const uint8_t *src)
 // The vector kernels get theirs from vector_blocks, written once over the
 // primitives of their vector unit.
@@ -173,6 +175,29 @@ template <typename Ops> struct block_loops {
         decode_unchecked(dwords + 4 * done, dst + 2 * done, n - done);
     }
 
+    // The encoder past the caches, for ranges larger than the last-level
+    // cache, where stores that keep the lines would only evict them again
+    // (and read each line first): words up to the first line of dwords the
+    // ordinary way, then whole blocks streamed (two lines each), then the
+    // rest the ordinary way. The same bytes as encode.
+    RAZAZIZ_KERNEL_LOOP static size_t words_to_dword_line(const uint8_t *dwords) {
+        const auto address = reinterpret_cast<uintptr_t>(dwords);
+        return address % 4 != 0 ? no_line : (line_bytes - address % line_bytes) % line_bytes / 4;
+    }
+
+    RAZAZIZ_KERNEL_LOOP static void encode_streaming(const uint8_t *src, uint8_t *dwords,
+                                                     size_t n) {
+        const size_t lead = words_to_dword_line(dwords);
+        if (lead == no_line || n < lead + block)
+            return encode(src, dwords, n);
+        kernel_words::encoded(src, dwords, lead);
+        size_t done = lead;
+        for (; done + block <= n; done += block)
+            Ops::encode_streamed(src + 2 * done, dwords + 4 * done);
+        Ops::end_streams();
+        encode(src + 2 * done, dwords + 4 * done, n - done);
+    }
+
     RAZAZIZ_KERNEL_LOOP static bool holds(const uint8_t *dwords, const uint8_t *src, size_t n) {
         if (n < block)
             return kernel_words::held(dwords, src, n);
@@ -246,13 +271,20 @@ template <typename V> struct vector_blocks {
     }
     RAZAZIZ_KERNEL_LOOP static void end_streams() { V::end_streams(); }
 
-    RAZAZIZ_KERNEL_LOOP static void encode_block(const uint8_t *src, uint8_t *dwords) {
+    template <bool streamed>
+    RAZAZIZ_KERNEL_LOOP static void encode_to(const uint8_t *src, uint8_t *dwords) {
         for (size_t k = 0; k < pairs; ++k) {
             vector low, high;
             V::doubled(V::load(src + 2 * out * k), low, high);
-            V::template store<false>(dwords + 2 * in * k, low);
-            V::template store<false>(dwords + 2 * in * k + in, high);
+            V::template store<streamed>(dwords + 2 * in * k, low);
+            V::template store<streamed>(dwords + 2 * in * k + in, high);
         }
+    }
+    RAZAZIZ_KERNEL_LOOP static void encode_block(const uint8_t *src, uint8_t *dwords) {
+        encode_to<false>(src, dwords);
+    }
+    RAZAZIZ_KERNEL_LOOP static void encode_streamed(const uint8_t *src, uint8_t *dwords) {
+        encode_to<true>(src, dwords);
     }
 
     RAZAZIZ_KERNEL_LOOP static bool holds_block(const uint8_t *dwords, const uint8_t *src) {
@@ -295,6 +327,10 @@ template <typename V> struct vector_blocks {
     __attribute__((flatten)) void table##_encode(const uint8_t *src, uint8_t *dwords, size_t n) {  \
         block_loops<Ops>::encode(src, dwords, n);                                                  \
     }                                                                                              \
+    __attribute__((flatten)) void table##_encode_streaming(const uint8_t *src, uint8_t *dwords,    \
+                                                           size_t n) {                             \
+        block_loops<Ops>::encode_streaming(src, dwords, n);                                        \
+    }                                                                                              \
     __attribute__((flatten)) bool table##_holds(const uint8_t *dwords, const uint8_t *src,         \
                                                 size_t n) {                                        \
         return block_loops<Ops>::holds(dwords, src, n);                                            \
@@ -306,4 +342,5 @@ template <typename V> struct vector_blocks {
                                   table##_decode_checked_streaming,                                \
                                   table##_decode_unchecked_streaming,                              \
                                   table##_encode,                                                  \
+                                  table##_encode_streaming,                                        \
                                   table##_holds};

@@ -4,6 +4,10 @@
 
 #include <initializer_list>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include "transfer/mirror_kernels.h"
 
 namespace razaziz {
@@ -80,6 +84,9 @@ void choosing_decode_unchecked_streaming(const uint8_t *dwords, uint8_t *dst, si
 void choosing_encode(const uint8_t *src, uint8_t *dwords, size_t n) {
     chosen_kernels().encode(src, dwords, n);
 }
+void choosing_encode_streaming(const uint8_t *src, uint8_t *dwords, size_t n) {
+    chosen_kernels().encode_streaming(src, dwords, n);
+}
 bool choosing_holds(const uint8_t *dwords, const uint8_t *src, size_t n) {
     return chosen_kernels().holds(dwords, src, n);
 }
@@ -90,23 +97,60 @@ const mirror_kernels choosing_kernels = {"unchosen",
                                          choosing_decode_checked_streaming,
                                          choosing_decode_unchecked_streaming,
                                          choosing_encode,
+                                         choosing_encode_streaming,
                                          choosing_holds};
+
+// The largest cache the CPU describes (cpuid leaf 4 on Intel, 0x8000001D
+// on AMD: ways x partitions x line x sets per level), in bytes; 0 where it
+// describes none.
+size_t last_level_cache_bytes() {
+    size_t largest = 0;
+#if defined(__i386__) || defined(__x86_64__)
+    for (const unsigned leaf : {4u, 0x8000001Du}) {
+        // unsigned in GCC's cpuid.h, int in clang's
+        if (static_cast<unsigned>(__get_cpuid_max(leaf & 0x80000000u, nullptr)) < leaf)
+            continue;
+        for (unsigned level = 0; level < 16; ++level) {
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            __cpuid_count(leaf, level, a, b, c, d);
+            if ((a & 0x1Fu) == 0) // no more caches
+                break;
+            const size_t bytes = size_t{(b >> 22) + 1} * (((b >> 12) & 0x3FFu) + 1) *
+                                 ((b & 0xFFFu) + 1) * (size_t{c} + 1);
+            largest = bytes > largest ? bytes : largest;
+        }
+    }
+#endif
+    return largest;
+}
+
+// Where the CPU tells no cache, streaming starts where decoding's does.
+size_t words_past_the_cache() {
+    const size_t bytes = last_level_cache_bytes();
+    return bytes != 0 ? bytes / 4 + 1 : streamed_decode_words; // 4 bytes a double-word
+}
 
 } // namespace
 
 std::atomic<const mirror_kernels *> kernel_in_use{&choosing_kernels};
+std::atomic<size_t> streamed_encode_words{SIZE_MAX};
 
 const mirror_kernels &chosen_kernels() {
     const mirror_kernels *kernels = kernel_in_use.load(std::memory_order_relaxed);
     if (kernels == &choosing_kernels) {
         kernels = widest_runnable();
+        streamed_encode_words.store(words_past_the_cache(), std::memory_order_relaxed);
         kernel_in_use.store(kernels, std::memory_order_relaxed);
     }
     return *kernels;
 }
 
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n) {
-    kernels_in_use().encode(src, dwords, n);
+    const mirror_kernels &kernels = kernels_in_use();
+    if (__builtin_expect(n >= streamed_encode_words.load(std::memory_order_relaxed), 0))
+        kernels.encode_streaming(src, dwords, n);
+    else
+        kernels.encode(src, dwords, n);
 }
 
 bool holds_words(const uint8_t *dwords, const uint8_t *src, size_t n) {

@@ -24,6 +24,9 @@ namespace razaziz {
 inline size_t decode_words(const uint8_t *dwords, uint8_t *dst, size_t n, bool check);
 
 // Encodes the 2·n bytes of src into n double-words holding both copies.
+// Ranges whose double-words exceed the last-level cache are stored past
+// the caches, where the kernel can; smaller ones stay in the cache for the
+// next read of them.
 void encode_words(const uint8_t *src, uint8_t *dwords, size_t n);
 
 // True when the n double-words hold both copies of the 2·n bytes of src.
@@ -51,7 +54,7 @@ inline void merge_byte(uint8_t *dword, uint32_t odd, uint8_t value) {
 inline constexpr size_t mirror_block_words = 32;
 
 // One kernel: the loops above (decode_words split by its check and by
-// whether it streams).
+// whether it streams, encode_words by whether it streams).
 struct mirror_kernels {
     const char *name;
     size_t (*decode_checked)(const uint8_t *dwords, uint8_t *dst, size_t n);
@@ -59,6 +62,7 @@ struct mirror_kernels {
     size_t (*decode_checked_streaming)(const uint8_t *dwords, uint8_t *dst, size_t n);
     void (*decode_unchecked_streaming)(const uint8_t *dwords, uint8_t *dst, size_t n);
     void (*encode)(const uint8_t *src, uint8_t *dwords, size_t n);
+    void (*encode_streaming)(const uint8_t *src, uint8_t *dwords, size_t n);
     bool (*holds)(const uint8_t *dwords, const uint8_t *src, size_t n);
 };
 
@@ -78,6 +82,11 @@ const mirror_kernels &chosen_kernels();
 inline const mirror_kernels &kernels_in_use() {
     return *kernel_in_use.load(std::memory_order_relaxed);
 }
+
+// Words of a range that encode_words stores past the caches: its
+// double-words fill more than the last-level cache this CPU reports.
+// Known once the kernel is chosen (none streams before).
+extern std::atomic<size_t> streamed_encode_words;
 
 // Words of a range that decode_words places past the caches: 8 MiB of
 // double-words, more than a cache keeps of a read for its reader.

@@ -38,6 +38,7 @@ struct portable_ops {
     static void encode_block(const uint8_t *src, uint8_t *dwords) {
         kernel_words::encoded(src, dwords, block);
     }
+    static void encode_streamed(const uint8_t *src, uint8_t *dwords) { encode_block(src, dwords); }
 
     static bool holds_block(const uint8_t *dwords, const uint8_t *src) {
         return kernel_words::held(dwords, src, block);

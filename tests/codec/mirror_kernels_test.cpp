@@ -203,6 +203,26 @@ TEST_P(mirror_kernel_test, encodes_and_checks_every_length_and_alignment) {
     }
 }
 
+// The streamed encoder starts on a cache line of its double-words after the
+// words before it: every destination offset within a line, the same bytes
+// as the model, nothing outside the range touched.
+TEST_P(mirror_kernel_test, encodes_past_the_caches_from_every_line_offset) {
+    std::mt19937 random(23);
+    for (size_t n = 0; n <= longest; ++n) {
+        const bytes words = clean_image(n, random); // any bytes serve as words
+        for (size_t to = 0; to < line; ++to) {
+            placed source(2 * n, (n + 7 * to) % alignments, 0);
+            std::copy(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(2 * n),
+                      source.data());
+            placed want(4 * n, to, 0xEE);
+            model_encode(source.data(), want.data(), n);
+            placed got(4 * n, to, 0xEE);
+            kernel().encode_streaming(source.data(), got.data(), n);
+            ASSERT_EQ(got.memory, want.memory) << where(n, 0, to) << ", streamed";
+        }
+    }
+}
+
 // A double-word that differs from the encoding in any one byte, anywhere in
 // the range, is found.
 TEST_P(mirror_kernel_test, finds_a_double_word_that_does_not_hold_its_word) {
