@@ -5,17 +5,22 @@
 // one lock pair of a critical section, as the host's scalar_read and
 // short_read measure them. The DLL is the shipped one, loaded from beside
 // this program with its device calls redirected to the simulator linked in
-// here. Prints one line per figure:
-//   dll_mirrored_read/<n> ratio <median ratio>
-//   dll_scalar_read ratio <median ratio>
-//   dll_short_read/64 ratio <median ratio>
+// here. Puts out its figures (figures.h), each with its goal: within 1.5x
+// of the host build's figure.
 // --quick runs each figure briefly (CI).
 #include <cstdint>
 #include <cstdio>
 
+#include "figures.h"
 #include "library.h"
 #include "mirrored_read_case.h"
 #include "rb24sim.h"
+
+const bench::row wine_row{bench::table::from_shadow,
+                          "razaziz.dll under wine, mirrored read from the shadow, x memcpy(2n)"};
+const bench::row wine_unlocked_row{
+    bench::table::from_shadow,
+    "razaziz.dll under wine, mirrored reads without the lock, x one lock pair"};
 
 int main(int argc, char **argv) {
     const bench::ratio_plan plan = bench::plan_from_args(argc, argv);
@@ -30,7 +35,9 @@ int main(int argc, char **argv) {
                 return api.vem_sram_read(offset, buffer, length);
             },
             n, plan);
-        std::printf("dll_mirrored_read/%u ratio %.4f\n", n, ratio);
+        const std::string host = "mirrored_read/" + std::to_string(n);
+        bench::put_figure(wine_row, "dll_" + host, bench::size_name(n), ratio,
+                          bench::within(1.5, host.c_str()));
     }
     static CRITICAL_SECTION lock;
     InitializeCriticalSection(&lock);
@@ -43,10 +50,14 @@ int main(int argc, char **argv) {
         bench::keep(api.vem_sram_readdword(offset));
         offset = (offset + 4) & 0xFF;
     };
-    std::printf("dll_scalar_read ratio %.4f\n", bench::median_ratio(lock_pair, read_dword, plan));
+    bench::put_figure(wine_unlocked_row, "dll_scalar_read", "dword",
+                      bench::median_ratio(lock_pair, read_dword, plan),
+                      bench::within(1.5, "scalar_read/mirrored dword"));
     bench::placed_buffer buffer(64, 0);
     auto read_short = [&] { bench::keep(api.vem_sram_read(0, buffer.data(), 64)); };
-    std::printf("dll_short_read/64 ratio %.4f\n", bench::median_ratio(lock_pair, read_short, plan));
+    bench::put_figure(wine_unlocked_row, "dll_short_read/64", "64 B",
+                      bench::median_ratio(lock_pair, read_short, plan),
+                      bench::within(1.5, "short_read/mirrored 64 B"));
     DeleteCriticalSection(&lock);
     unload_razaziz();
     return 0;

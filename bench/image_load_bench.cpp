@@ -6,11 +6,9 @@
 //   image_load_bench SRAMCTL [--quick]
 // The image (a pattern, so that the page cache holds real bytes) is made
 // in $TMPDIR or /tmp and removed again. The reference reads it whole into
-// a new buffer of its size, as a program loading it must. Prints one line
-// per figure with its goal:
-//   sramctl_info_time ratio <median of rounds> goal 1.5
-//   sramctl_info_memory ratio <largest of rounds> goal 1.1
-// --quick (CI) takes 3 rounds on a 16 MiB image: the figures mean nothing.
+// a new buffer of its size, as a program loading it must. Puts out its two
+// figures with their goals (figures.h). --quick (CI) takes 3 rounds on a
+// 16 MiB image: the figures mean nothing.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "figures.h"
 #include "ratio.h"
 
 namespace {
@@ -102,8 +101,15 @@ int main(int argc, char **argv) {
         bench::median_ratio([&] { read_once(file); },
                             [&] { resident = std::max(resident, run_info(sramctl, file)); }, plan);
     unlink(file.path.c_str());
-    std::printf("sramctl_info_time ratio %.4f goal 1.5\n", time_ratio);
-    std::printf("sramctl_info_memory ratio %.4f goal 1.1\n",
-                static_cast<double>(resident) / static_cast<double>(file.size));
+    const bench::row time_row{bench::table::from_shadow,
+                              "sramctl info on a 512 MiB image, x reading the image file once "
+                              "(--quick: 16 MiB)"};
+    const bench::row memory_row{bench::table::from_shadow,
+                                "the same, peak resident memory of sramctl, x the image's size "
+                                "(the largest of the rounds)"};
+    bench::put_figure(time_row, "sramctl_info_time", "", time_ratio, bench::at_most(1.5));
+    bench::put_figure(memory_row, "sramctl_info_memory", "",
+                      static_cast<double>(resident) / static_cast<double>(file.size),
+                      bench::at_most(1.1));
     return 0;
 }

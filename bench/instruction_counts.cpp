@@ -10,6 +10,11 @@
 //   small:<layout>:<n>   block reads of n bytes from the shadow (plain, mirrored)
 //   lock_pair            a lock and unlock of the library lock
 //   chosen               prints "kernel <name>": the kernel the library uses
+//   figure WORK COUNT KERNEL
+//                        puts out the figure of WORK (figures.h) with its goal:
+//                        COUNT, the instructions callgrind collected, per
+//                        logical byte or per call, where the library under
+//                        callgrind took KERNEL
 //
 // <kernel> is portable, sse2, avx2 or avx512; a kernel this CPU (or
 // callgrind, which runs no AVX-512) cannot run is reported as "unavailable".
@@ -20,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "platform/win32_on_posix/windows_api.h"
 #include "razaziz.h"
 #include "rb24sim.h"
@@ -29,6 +35,7 @@ namespace {
 
 constexpr uint32_t mib = 1u << 20;
 constexpr int rounds = 8;
+constexpr int calls = 100000;
 
 template <typename Work> void run(void *work) {
     (*static_cast<Work *>(work))();
@@ -91,14 +98,66 @@ int kernel_case(const std::string &what, const std::string &kernel) {
     return 0;
 }
 
+constexpr bench::table counted = bench::table::instructions;
+
+// The figure of a work from its count, with its goal: the vector kernels'
+// loops in instructions per byte (a wide kernel's read within 0.6, SSE2's
+// within 1.2), the calls' costs without a goal.
+int put_counted(const std::string &what, const std::string &which, double count,
+                const std::string &kernel) {
+    const bool per_byte = what == "read" || what == "decode" || what == "encode";
+    const double value = count / (per_byte ? double{rounds} * mib : double{calls});
+    const bool wide = kernel == "avx2" || kernel == "avx512";
+    const std::string read_title =
+        "vem_sram_read, mirrored, 1 MiB from the shadow, per byte (the " + kernel + " kernel)";
+    const bench::row read_row{counted, read_title.c_str(), 3};
+    const bench::row decode_row{counted, "the decoders alone, checked, per byte", 3};
+    const bench::row encode_row{counted, "the encoders alone, per byte", 3};
+    const bench::row word_row{counted, "vem_sram_readword from the shadow, per call", 0};
+    const bench::row small_row{counted, "vem_sram_read of a short range from the shadow, per call",
+                               0};
+    const bench::row lock_row{counted, "one lock pair of the library lock", 0};
+    const std::string id = what + (which.empty() ? "" : ":" + which);
+    const std::string part = what == "small" ? which.substr(0, which.find(':')) + " " +
+                                                   which.substr(which.find(':') + 1) + " B"
+                                             : which;
+    if (what == "read")
+        bench::put_figure(read_row, id, "", value, bench::at_most(wide ? 0.6 : 1.2));
+    else if (what == "decode")
+        bench::put_figure(decode_row, id, part, value,
+                          which == "avx2"   ? bench::at_most(0.6)
+                          : which == "sse2" ? bench::at_most(1.2)
+                                            : bench::no_goal);
+    else if (what == "encode")
+        bench::put_figure(encode_row, id, part, value,
+                          which == "avx2" || which == "sse2" ? bench::at_most(0.6)
+                                                             : bench::no_goal);
+    else if (what == "readword")
+        bench::put_figure(word_row, id, part, value, bench::no_goal);
+    else if (what == "small")
+        bench::put_figure(small_row, id, part, value, bench::no_goal);
+    else if (what == "lock_pair")
+        bench::put_figure(lock_row, id, "", value, bench::no_goal);
+    else
+        return 2;
+    return 0;
+}
+
+void split(const std::string &name, std::string &what, std::string &which) {
+    const size_t colon = name.find(':');
+    what = name.substr(0, colon);
+    which = colon == std::string::npos ? "" : name.substr(colon + 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    const std::string name = argc > 1 ? argv[1] : "";
-    const size_t colon = name.find(':');
-    const std::string what = name.substr(0, colon);
-    const std::string which = colon == std::string::npos ? "" : name.substr(colon + 1);
-    constexpr int calls = 100000;
+    std::string what, which;
+    split(argc > 1 ? argv[1] : "", what, which);
+    if (what == "figure" && argc == 5) {
+        split(argv[2], what, which);
+        return put_counted(what, which, std::stod(argv[3]), argv[4]);
+    }
     if (what == "read") {
         configure(SRAM_MODE_MIRROR);
         std::vector<uint8_t> buffer(mib);
@@ -142,7 +201,8 @@ int main(int argc, char **argv) {
     } else {
         std::fprintf(
             stderr,
-            "usage: %s read | decode:K | encode:K | readword:L | small:L:N | lock_pair | chosen\n",
+            "usage: %s read | decode:K | encode:K | readword:L | small:L:N | lock_pair | chosen"
+            " | figure WORK COUNT KERNEL\n",
             argv[0]);
         return 2;
     }

@@ -22,7 +22,7 @@
 // the first core of --cores (default: the last core), the readers to the
 // next ones in turn (default: the cores below it).
 //
-// Prints one line per figure, "<name> <quantity> <value> ...".
+// Puts out its figures (figures.h), the goals with them.
 // --quick runs each round briefly (CI: the figures mean nothing).
 #include <algorithm>
 #include <atomic>
@@ -39,6 +39,7 @@
 #include <vector>
 #include <x86intrin.h>
 
+#include "figures.h"
 #include "platform/win32_on_posix/windows_api.h"
 #include "ratio.h"
 #include "razaziz.h"
@@ -238,23 +239,49 @@ int main(int argc, char **argv) {
         return std::make_pair(median_of_rounds(readers, writer, timed, false, p, tick_ns),
                               median_of_rounds(readers, writer, timed, true, p, tick_ns));
     };
+    constexpr bench::table threads = bench::table::reader_threads;
+    const bench::row paced_row{
+        threads, "4 readers beside a writer making one write per microsecond, x the reference's"};
+    const bench::row flat_row{threads, "p99 latency of a read beside a writer running flat out, x "
+                                       "the reference's"};
+    const bench::row latency_row{threads, "the same latencies in ns", 1};
+    const bench::row alone_row{threads, "reads/s of readers alone, by readers", bench::significant};
+    const bench::row alone_locked_row{threads, "the reference's reads/s alone, by readers",
+                                      bench::significant};
+    const bench::row beside_row{threads, "reads/s of readers beside the paced writer, by readers",
+                                bench::significant};
+    const bench::row beside_locked_row{
+        threads, "the reference's reads/s beside the paced writer, by readers", bench::significant};
     for (const int readers : {1, 2, 4}) {
         const auto [r, ref] = both(readers, writer_kind::none, false);
-        std::printf("readers:%d reads_per_s %.4g locked_reads_per_s %.4g\n", readers, r.reads_per_s,
-                    ref.reads_per_s);
+        const std::string id = "readers:" + std::to_string(readers);
+        bench::put_figure(alone_row, id, std::to_string(readers), r.reads_per_s, bench::no_goal);
+        bench::put_figure(alone_locked_row, id + "/locked", std::to_string(readers),
+                          ref.reads_per_s, bench::no_goal);
     }
     for (const int readers : {1, 2, 4}) {
         const auto [r, ref] = both(readers, writer_kind::paced, false);
-        std::printf("readers:%d/writer:paced reads_per_s %.4g writer_calls_per_s %.4g "
-                    "locked_reads_per_s %.4g locked_writer_calls_per_s %.4g\n",
-                    readers, r.reads_per_s, r.writes_per_s, ref.reads_per_s, ref.writes_per_s);
+        const std::string id = "readers:" + std::to_string(readers) + "/writer:paced";
+        bench::put_figure(beside_row, id, std::to_string(readers), r.reads_per_s, bench::no_goal);
+        bench::put_figure(beside_locked_row, id + "/locked", std::to_string(readers),
+                          ref.reads_per_s, bench::no_goal);
+        if (readers == 4) {
+            bench::put_figure(paced_row, id + "/reads", "reads/s", r.reads_per_s / ref.reads_per_s,
+                              bench::at_least(20));
+            bench::put_figure(paced_row, id + "/writer", "writer's calls/s",
+                              r.writes_per_s / ref.writes_per_s, bench::at_least(1));
+        }
     }
     const auto [r, ref] = both(4, writer_kind::flat_out, true);
-    std::printf("readers:4/writer:flat_out reads_per_s %.4g writer_calls_per_s %.4g p50_ns %.1f "
-                "p99_ns %.1f locked_reads_per_s %.4g locked_writer_calls_per_s %.4g "
-                "locked_p50_ns %.1f locked_p99_ns %.1f\n",
-                r.reads_per_s, r.writes_per_s, r.p50_ns, r.p99_ns, ref.reads_per_s,
-                ref.writes_per_s, ref.p50_ns, ref.p99_ns);
+    bench::put_figure(flat_row, "readers:4/writer:flat_out/p99", "", r.p99_ns / ref.p99_ns,
+                      bench::at_most(2));
+    bench::put_figure(latency_row, "readers:4/writer:flat_out/ns", "p50", r.p50_ns, bench::no_goal);
+    bench::put_figure(latency_row, "readers:4/writer:flat_out/locked_ns", "reference p50",
+                      ref.p50_ns, bench::no_goal);
+    bench::put_figure(latency_row, "readers:4/writer:flat_out/p99_ns", "p99", r.p99_ns,
+                      bench::no_goal);
+    bench::put_figure(latency_row, "readers:4/writer:flat_out/locked_p99_ns", "reference p99",
+                      ref.p99_ns, bench::no_goal);
     DeleteCriticalSection(&reference_lock);
     vem_sram_access(SRAM_MODE_DIRECT | SRAM_MODE_RELEASE);
     return 0;

@@ -6,10 +6,10 @@
 // write and restore change it after check ran), a dump (a pattern, which
 // verify finds different and restore writes, last)
 // and a data file are made in $TMPDIR or /tmp and removed again; the peak is the largest of the
-// rounds of each command (getrusage's ru_maxrss of the child). Prints a table with one row per
-// command: its peak in MiB, the peak over the image's size, the goal and
-// whether it is met. --quick (CI) takes one round on a 16 MiB image: the
-// figures mean nothing.
+// rounds of each command (getrusage's ru_maxrss of the child). Puts out a
+// row per command (figures.h): the peak over the image's size, and in MiB
+// where the command holds no copy, each with its goal. --quick (CI) takes
+// one round on a 16 MiB image: the figures mean nothing.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "figures.h"
 #include "ratio.h"
 
 namespace {
@@ -118,9 +119,6 @@ int main(int argc, char **argv) {
         {{"verify", dump}, true},
         {{"restore", dump}, true},
     };
-    std::printf("sramctl's peak resident memory on a %zu MiB image (the largest of %d rounds)\n\n",
-                image_size >> 20, quick ? 1 : 3);
-    std::printf("| command | peak MiB | x image | goal | met |\n|---|---|---|---|---|\n");
     bool all_met = true;
     for (const command &c : commands) {
         size_t peak = 0;
@@ -139,8 +137,13 @@ int main(int argc, char **argv) {
         const double ratio = static_cast<double>(peak) / static_cast<double>(image_size);
         const bool met = ratio <= image_goal && (!c.holds_no_copy || mib <= streaming_goal_mib);
         all_met = all_met && met;
-        std::printf("| `%s` | %.1f | %.3f | %s | %s |\n", line.c_str(), mib, ratio,
-                    c.holds_no_copy ? "<= 64 MiB" : "<= 1.1x", met ? "yes" : "NO");
+        const std::string title = "`sramctl " + line + "`, peak resident memory";
+        const bench::row row{bench::table::sramctl_memory, title.c_str(), 3};
+        bench::put_figure(row, "sramctl_memory/" + line, "x image", ratio,
+                          bench::at_most(image_goal));
+        if (c.holds_no_copy)
+            bench::put_figure(row, "sramctl_memory_mib/" + line, "MiB", mib,
+                              bench::at_most(streaming_goal_mib));
     }
     for (const std::string &path : {image, dump, data, out})
         unlink(path.c_str());

@@ -1,6 +1,7 @@
 // Transfers through the library's exports on the simulated device, each
-// beside its reference in the same run; the counter `ratio` is the median
-// of library time over reference time (ratio.h), `goal` the most it may be.
+// beside its reference in the same run: each figure the median of library
+// time over reference time (ratio.h), put out with its goal (figures.h),
+// the goals written at the rows below.
 //
 //   mirrored_read/n   mirrored read from the shadow    x memcpy(2n)
 //   dual_read/n       dual-bank read from the shadow   x mirrored read of the range
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "figures.h"
 #include "mirrored_read_case.h"
 #include "platform/win32_on_posix/windows_api.h"
 #include "ratio.h"
@@ -45,9 +47,20 @@ void configure(uint32_t mode) {
     }
 }
 
-void report(benchmark::State &state, double ratio, double goal) {
+using bench::at_most;
+using bench::size_name;
+constexpr bench::table shadow = bench::table::from_shadow;
+
+void report(benchmark::State &state, const bench::row &row, const std::string &id,
+            const std::string &part, double ratio, bench::goal goal) {
     state.counters["ratio"] = ratio;
-    state.counters["goal"] = goal;
+    bench::put_figure(row, id, part, ratio, goal);
+}
+
+// A figure of a size's row: its id is the benchmark's name and size.
+void report_size(benchmark::State &state, const bench::row &row, const char *name, int64_t n,
+                 double ratio, bench::goal goal) {
+    report(state, row, std::string(name) + "/" + std::to_string(n), size_name(n), ratio, goal);
 }
 
 double size_goal(int64_t n, double at_4k, double at_64k, double at_1m, double at_16m) {
@@ -62,23 +75,30 @@ int32_t read(uint32_t offset, void *buffer, uint32_t length) {
     return vem_sram_read(offset, buffer, length);
 }
 
+const bench::row mirrored_read_row{shadow, "mirrored block read from the shadow, x memcpy(2n)"};
+
 void mirrored_read(benchmark::State &state) {
     const auto n = static_cast<uint32_t>(state.range(0));
     configure(SRAM_MODE_MIRROR);
     for (auto _ : state)
-        report(state, bench::mirrored_read_ratio(read, n, plan), size_goal(n, 2.0, 1.3, 1.0, 0.7));
+        report_size(state, mirrored_read_row, "mirrored_read", n,
+                    bench::mirrored_read_ratio(read, n, plan),
+                    at_most(size_goal(n, 2.0, 1.3, 1.0, 0.7)));
 }
+
+const bench::row dual_read_row{
+    shadow, "dual-bank block read from the shadow, x the mirrored read of the range"};
 
 void dual_read(benchmark::State &state) {
     const auto n = static_cast<uint32_t>(state.range(0));
     bench::placed_buffer buffer(n, 0);
     auto read_range = [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); };
     for (auto _ : state)
-        report(state,
-               bench::median_ratio(
-                   read_range, read_range, plan, [] { configure(SRAM_MODE_MIRROR); },
-                   [] { configure(SRAM_MODE_DUAL); }),
-               1.2);
+        report_size(state, dual_read_row, "dual_read", n,
+                    bench::median_ratio(
+                        read_range, read_range, plan, [] { configure(SRAM_MODE_MIRROR); },
+                        [] { configure(SRAM_MODE_DUAL); }),
+                    at_most(1.2));
 }
 
 // A mirrored write of n bytes from a page boundary to logical offset 0, and
@@ -99,16 +119,24 @@ struct write_case {
     bench::placed_buffer source, from, to;
 };
 
+const bench::row mirrored_write_row{
+    shadow, "mirrored block write with the shadow (encoded into the shadow, the device takes it "
+            "from there), x memcpy(2n)"};
+
 void mirrored_write(benchmark::State &state) {
     write_case c(static_cast<uint32_t>(state.range(0)));
     for (auto _ : state)
-        report(state, bench::median_ratio([&] { c.reference(); }, [&] { c.write(); }, plan),
-               size_goal(c.n, 2.2, 2.2, 2.0, 1.9));
+        report_size(state, mirrored_write_row, "mirrored_write", c.n,
+                    bench::median_ratio([&] { c.reference(); }, [&] { c.write(); }, plan),
+                    at_most(size_goal(c.n, 2.2, 2.2, 2.0, 1.9)));
 }
 
 // The write as it runs after other work has filled the caches: 60 copies
 // of 2n bytes among 32 other buffers, twice the last-level cache of most
 // machines at 1M.
+const bench::row cold_write_row{shadow, "the same, each call after 60 memcpy(2n) of other "
+                                        "buffers, x memcpy(2n) after the same"};
+
 void cold_write(benchmark::State &state) {
     write_case c(static_cast<uint32_t>(state.range(0)));
     const size_t bytes = 2 * size_t{c.n};
@@ -119,10 +147,10 @@ void cold_write(benchmark::State &state) {
             std::memcpy(&others[(next + 1) % 32 * bytes], &others[next * bytes], bytes);
     };
     for (auto _ : state)
-        report(state,
-               bench::median_ratio_after(
-                   other_traffic, [&] { c.reference(); }, [&] { c.write(); }, plan, 4),
-               2.5);
+        report_size(state, cold_write_row, "cold_write", c.n,
+                    bench::median_ratio_after(
+                        other_traffic, [&] { c.reference(); }, [&] { c.write(); }, plan, 4),
+                    at_most(2.5));
 }
 
 CRITICAL_SECTION reference_lock;
@@ -143,11 +171,16 @@ template <typename Read> double scalar_ratio(Read read_at) {
         plan);
 }
 
+const bench::row scalar_read_row{
+    shadow, "scalar reads from the shadow, x one lock pair of the library lock"};
+
 void scalar_read(benchmark::State &state) {
     const uint32_t modes[] = {0, SRAM_MODE_MIRROR, SRAM_MODE_DUAL};
     configure(modes[state.range(0)]);
     // Reads from the shadow take no lock (the dual-bank layout compares two banks).
     const double goals[] = {0.6, 0.6, 0.8};
+    const char *layouts[] = {"plain", "mirrored", "dual"};
+    const char *widths[] = {"", "byte", "word", "", "dword"};
     InitializeCriticalSection(&reference_lock);
     for (auto _ : state) {
         double ratio = 0;
@@ -161,7 +194,10 @@ void scalar_read(benchmark::State &state) {
         default:
             ratio = scalar_ratio(vem_sram_readdword);
         }
-        report(state, ratio, goals[state.range(0)]);
+        const std::string part =
+            std::string(layouts[state.range(0)]) + " " + widths[state.range(1)];
+        report(state, scalar_read_row, "scalar_read/" + part, part, ratio,
+               at_most(goals[state.range(0)]));
     }
     DeleteCriticalSection(&reference_lock);
 }
@@ -184,35 +220,46 @@ double locked_copy_ratio(uint32_t mode, uint32_t n, size_t taken) {
     return ratio;
 }
 
+const bench::row plain_read_row{shadow,
+                                "plain block read from the shadow, x (memcpy(n) + one lock pair)"};
+
 void plain_read(benchmark::State &state) {
     const auto n = static_cast<uint32_t>(state.range(0));
     for (auto _ : state)
-        report(state, locked_copy_ratio(0, n, n), 1.05);
+        report_size(state, plain_read_row, "plain_read", n, locked_copy_ratio(0, n, n),
+                    at_most(1.05));
 }
 
 // The reads applications make most (meters, counters, short records): their
 // cost is the call's own, beside the copy.
+const bench::row small_read_row{shadow, "short reads from the shadow, x (one lock pair + memcpy "
+                                        "of the bytes they take)"};
+
 void small_read(benchmark::State &state) {
     const bool mirrored = state.range(0) == 1;
     const auto n = static_cast<uint32_t>(state.range(1));
+    const std::string part = std::string(mirrored ? "mirrored " : "plain ") + size_name(n);
     for (auto _ : state)
-        report(state,
+        report(state, small_read_row, "small_read/" + part, part,
                locked_copy_ratio(mirrored ? SRAM_MODE_MIRROR : 0, n, mirrored ? 2 * size_t{n} : n),
-               mirrored ? 1.5 : 1.3);
+               at_most(mirrored ? 1.5 : 1.3));
 }
 
 // The same reads against the lock pair alone, which they no longer take.
+const bench::row short_read_row{shadow, "short reads from the shadow, x one lock pair"};
+
 void short_read(benchmark::State &state) {
     const bool mirrored = state.range(0) == 1;
     const auto n = static_cast<uint32_t>(state.range(1));
+    const std::string part = std::string(mirrored ? "mirrored " : "plain ") + size_name(n);
     configure(mirrored ? SRAM_MODE_MIRROR : 0);
     InitializeCriticalSection(&reference_lock);
     bench::placed_buffer buffer(n, 0);
     for (auto _ : state)
-        report(state,
+        report(state, short_read_row, "short_read/" + part, part,
                bench::median_ratio(
                    lock_pair, [&] { bench::keep(vem_sram_read(0, buffer.data(), n)); }, plan),
-               mirrored && n == 256 ? 1.5 : 1.0);
+               at_most(mirrored && n == 256 ? 1.5 : 1.0));
     DeleteCriticalSection(&reference_lock);
 }
 
