@@ -24,11 +24,12 @@ bool named();
 // the 2^32 - 1 a size can tell) and texts that tell the file. A transfer
 // is one pread or pwrite (carried on when a signal interrupts it or the
 // kernel moves fewer bytes), or in the mapped mode aligned 32-bit loads and
-// stores on device memory (sysfs's memory resources, memory device nodes)
-// and memcpy on a mapping of the page cache (any other file), which also
-// serves the one-pass mirrored transfers, decoding straight out of it and
-// encoding straight into it; a range that runs past the device's end moves
-// the bytes up to it. close unmaps and closes the file, which gives the lock back.
+// stores, but for writes to a mapping of the page cache (any file but
+// sysfs's memory resources and memory device nodes), which are memcpy; such
+// a mapping also serves the one-pass mirrored transfers, decoding straight
+// out of it and encoding straight into it. A range that runs past the
+// device's end moves the bytes up to it. close unmaps and closes the file,
+// which gives the lock back.
 extern const device_backend backend;
 
 } // namespace razaziz::file_device
