@@ -48,10 +48,15 @@ case_down() {
 }
 
 # Room for the suite's largest device, 64 MiB. The power-loss sweep needs
-# the simulator's power cuts.
+# the simulator's power cuts. The cases of readers beside a writer running
+# flat out (torn reads, reading rounds) stay with the simulator and the
+# device file: through the driver each write keeps its change of the shadow
+# open across a request of about a millisecond, so the readers wait for the
+# lock nearly every time and a case takes minutes to show what it shows in
+# milliseconds there.
 case_suite() {
   stand_use rb24ram_test $((64 * 1024 * 1024))
-  suite suite '-layouts/power_loss.*'
+  suite suite '-layouts/power_loss.*:layouts/torn_reads.*:reading_rounds.*'
 }
 
 case_shipped_driver() {
