@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "backend_rows.h"
+#include "mirrored_words_model.h"
 #include "pattern.h"
 #include "protocol/rb24_protocol.h"
 
@@ -279,22 +280,6 @@ TYPED_TEST(backend_promises, size_and_inventory_leave_transfers_alone) {
 // its bytes are in memory, n double-words move through the translation it
 // is given, at the device offset, up to the device's end; here the
 // translation is the test's own model of the mirrored layout.
-size_t model_decode(const uint8_t *dwords, uint8_t *dst, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (dwords[4 * i] != dwords[4 * i + 2] || dwords[4 * i + 1] != dwords[4 * i + 3])
-            return i;
-        dst[2 * i] = dwords[4 * i];
-        dst[2 * i + 1] = dwords[4 * i + 1];
-    }
-    return n;
-}
-
-void model_encode(const uint8_t *src, uint8_t *dwords, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        dwords[4 * i] = dwords[4 * i + 2] = src[2 * i];
-        dwords[4 * i + 1] = dwords[4 * i + 3] = src[2 * i + 1];
-    }
-}
 
 TYPED_TEST(backend_promises, one_pass_hooks_are_all_there_or_none) {
     const razaziz::device_backend &backend = TestFixture::backend();
@@ -312,24 +297,28 @@ TYPED_TEST(backend_promises, bytes_in_memory_pass_through_the_translation) {
     constexpr uint32_t at = 1000, n = 100;
     const bytes words = pattern(2 * n, 21);
     uint32_t count = unset_count;
-    ASSERT_TRUE(backend.write_encoded(this->handle_, at, words.data(), n, model_encode, count));
+    ASSERT_TRUE(backend.write_encoded(this->handle_, at, words.data(), n,
+                                      mirrored_words_model::encode, count));
     EXPECT_EQ(count, n);
     bytes expected = this->content_;
-    model_encode(words.data(), expected.data() + at, n);
+    mirrored_words_model::encode(words.data(), expected.data() + at, n);
     EXPECT_EQ(this->row_.device_bytes(), expected);
     bytes back(2 * n, untouched);
     count = unset_count;
-    ASSERT_TRUE(backend.read_decoded(this->handle_, at, back.data(), n, model_decode, count));
+    ASSERT_TRUE(backend.read_decoded(this->handle_, at, back.data(), n,
+                                     mirrored_words_model::decode_checked, count));
     EXPECT_EQ(count, n);
     EXPECT_EQ(back, words);
     // Across the end: the double-words that lie on the device, no more.
     constexpr uint32_t on_device = 3;
     const uint32_t last = device_size - 4 * on_device;
     count = unset_count;
-    ASSERT_TRUE(backend.write_encoded(this->handle_, last, words.data(), n, model_encode, count));
+    ASSERT_TRUE(backend.write_encoded(this->handle_, last, words.data(), n,
+                                      mirrored_words_model::encode, count));
     EXPECT_EQ(count, on_device);
     count = unset_count;
-    ASSERT_TRUE(backend.read_decoded(this->handle_, last, back.data(), n, model_decode, count));
+    ASSERT_TRUE(backend.read_decoded(this->handle_, last, back.data(), n,
+                                     mirrored_words_model::decode_checked, count));
     EXPECT_EQ(count, on_device);
     EXPECT_EQ(this->row_.device_bytes().size(), device_size) << "the device did not grow";
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "mirrored_words_model.h"
 #include "transfer/mirror_codec.h"
 
 namespace {
@@ -24,26 +25,7 @@ using bytes = std::vector<uint8_t>;
 
 // ---- The plain word loops the kernels must equal -------------------------
 
-bool copies_agree(const uint8_t *dword) {
-    return dword[0] == dword[2] && dword[1] == dword[3];
-}
-
-size_t model_decode(const uint8_t *dwords, uint8_t *dst, size_t n, bool check) {
-    for (size_t i = 0; i < n; ++i) {
-        if (check && !copies_agree(dwords + 4 * i))
-            return i;
-        dst[2 * i] = dwords[4 * i];
-        dst[2 * i + 1] = dwords[4 * i + 1];
-    }
-    return n;
-}
-
-void model_encode(const uint8_t *src, uint8_t *dwords, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        dwords[4 * i] = dwords[4 * i + 2] = src[2 * i];
-        dwords[4 * i + 1] = dwords[4 * i + 3] = src[2 * i + 1];
-    }
-}
+using mirrored_words_model::copies_agree;
 
 bool model_holds(const uint8_t *dwords, const uint8_t *src, size_t n) {
     for (size_t i = 0; i < n; ++i)
@@ -77,7 +59,7 @@ bytes clean_image(size_t n, std::mt19937 &random) {
     for (uint8_t &b : words)
         b = static_cast<uint8_t>(random());
     bytes dwords(4 * n);
-    model_encode(words.data(), dwords.data(), n);
+    mirrored_words_model::encode(words.data(), dwords.data(), n);
     return dwords;
 }
 
@@ -105,7 +87,8 @@ class mirror_kernel_test : public ::testing::TestWithParam<mirror_kernel_set> {
         for (const bool check : {true, false}) {
             placed got(2 * n, to, 0xEE);
             placed want = got;
-            const size_t wanted = model_decode(source.data(), want.data(), n, check);
+            const size_t wanted =
+                mirrored_words_model::decode(source.data(), want.data(), n, check);
             const size_t result = decode(check, streamed, source.data(), got.data(), n);
             const std::string how =
                 std::string(check ? "" : ", unchecked") + (streamed ? ", streamed" : "");
@@ -193,7 +176,7 @@ TEST_P(mirror_kernel_test, encodes_and_checks_every_length_and_alignment) {
             std::copy(words.data(), words.data() + 2 * n, source.data());
             for (size_t to = 0; to < alignments; ++to) {
                 placed want(4 * n, to, 0xEE);
-                model_encode(source.data(), want.data(), n);
+                mirrored_words_model::encode(source.data(), want.data(), n);
                 placed got(4 * n, to, 0xEE);
                 kernel().encode(source.data(), got.data(), n);
                 ASSERT_EQ(got.memory, want.memory) << where(n, from, to);
@@ -215,7 +198,7 @@ TEST_P(mirror_kernel_test, encodes_past_the_caches_from_every_line_offset) {
             std::copy(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(2 * n),
                       source.data());
             placed want(4 * n, to, 0xEE);
-            model_encode(source.data(), want.data(), n);
+            mirrored_words_model::encode(source.data(), want.data(), n);
             placed got(4 * n, to, 0xEE);
             kernel().encode_streaming(source.data(), got.data(), n);
             ASSERT_EQ(got.memory, want.memory) << where(n, 0, to) << ", streamed";
@@ -230,7 +213,7 @@ TEST_P(mirror_kernel_test, finds_a_double_word_that_does_not_hold_its_word) {
     for (const size_t n : {size_t{1}, block - 1, block, 3 * block + 1}) {
         const bytes words = clean_image(n, random); // any bytes serve as words
         bytes dwords(4 * n);
-        model_encode(words.data(), dwords.data(), n);
+        mirrored_words_model::encode(words.data(), dwords.data(), n);
         for (size_t at = 0; at < 4 * n; ++at) {
             bytes changed = dwords;
             changed[at] ^= 0x10;
